@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -25,13 +28,10 @@ void BoxScaler::fittedSize(int width, int height, int keptSide, int& fittedWidth
 }
 
 BoxScaler::BoxScaler(int sourceWidth, int sourceHeight, SDL_Surface* target)
-    : _sourceHeight(sourceHeight), _target(target), _columnOf(sourceWidth), _columnWidth(target->w),
-      _sums(static_cast<size_t>(target->w) * 4) {
+    : _sourceHeight(sourceHeight), _target(target), _columnWidth(target->w),
+      _columnSums(static_cast<size_t>(sourceWidth) * 4) {
     for (int x = 0; x < target->w; ++x) {
         const int end = x + 1 == target->w ? sourceWidth : firstOf(x + 1, sourceWidth, target->w);
-        for (int sx = firstOf(x, sourceWidth, target->w); sx < end; ++sx) {
-            _columnOf[sx] = x;
-        }
         _columnWidth[x] = static_cast<uint32_t>(end - firstOf(x, sourceWidth, target->w));
     }
 }
@@ -40,13 +40,26 @@ void BoxScaler::addRow(const uint8_t* row) {
     if (_sourceRow >= _sourceHeight || _targetRow >= _target->h) {
         return;
     }
-    const int width = static_cast<int>(_columnOf.size());
-    for (int sx = 0; sx < width; ++sx, row += 4) {
-        uint64_t* sum = &_sums[static_cast<size_t>(_columnOf[sx]) * 4];
-        sum[0] += row[0];
-        sum[1] += row[1];
-        sum[2] += row[2];
-        sum[3] += row[3];
+    // The rows of a target row are summed channel by channel first.
+    uint32_t* sums = _columnSums.data();
+    const size_t channels = _columnSums.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, widened to four sums of four.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= channels; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+        const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                                  _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+        auto* out = reinterpret_cast<__m128i*>(sums + i);
+        for (int k = 0; k < 4; ++k) {
+            _mm_storeu_si128(out + k, _mm_add_epi32(_mm_loadu_si128(out + k), words[k]));
+        }
+    }
+#endif
+    for (; i < channels; ++i) {
+        sums[i] += row[i];
     }
     ++_sourceRow;
     ++_rowsSummed;
@@ -55,13 +68,21 @@ void BoxScaler::addRow(const uint8_t* row) {
         return;
     }
     auto* out = static_cast<uint8_t*>(_target->pixels) + static_cast<size_t>(_targetRow) * _target->pitch;
+    const uint32_t* column = _columnSums.data();
     for (int x = 0; x < _target->w; ++x) {
+        uint64_t sum[4] = {};
+        for (uint32_t n = _columnWidth[x]; n > 0; --n, column += 4) {
+            sum[0] += column[0];
+            sum[1] += column[1];
+            sum[2] += column[2];
+            sum[3] += column[3];
+        }
         const uint64_t count = uint64_t{_columnWidth[x]} * static_cast<uint64_t>(_rowsSummed);
         for (int c = 0; c < 4; ++c) {
-            out[x * 4 + c] = static_cast<uint8_t>((_sums[x * 4 + c] + count / 2) / count);
+            out[x * 4 + c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
         }
     }
-    std::fill(_sums.begin(), _sums.end(), 0);
+    std::fill(_columnSums.begin(), _columnSums.end(), 0);
     _rowsSummed = 0;
     ++_targetRow;
 }

@@ -23,9 +23,8 @@ public:
 private:
     int _sourceHeight;
     SDL_Surface* _target;
-    std::vector<int> _columnOf;         // by source column: the target column it falls in
     std::vector<uint32_t> _columnWidth; // by target column: the source columns it covers
-    std::vector<uint64_t> _sums;        // of the target row being made, four a pixel
+    std::vector<uint32_t> _columnSums;  // by source channel: its sum over the rows of the target row being made
     int _sourceRow = 0;
     int _targetRow = 0;
     int _rowsSummed = 0;

@@ -216,12 +216,9 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     }
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        if (_workers.empty()) {
+        if (!_worker.joinable()) {
             _quit = false;
-            const unsigned count = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kDecodeWorkers);
-            for (unsigned i = 0; i < count; ++i) {
-                _workers.emplace_back(&TextureCache::workerLoop, this);
-            }
+            _worker = std::thread(&TextureCache::workerLoop, this);
         }
         _jobs.push_back({candidates(path), path, id, use.maxSide, use.keptSide});
     }
@@ -348,10 +345,9 @@ void TextureCache::waitForQuit() {
         _jobs.clear();
     }
     _condition.notify_all();
-    for (std::thread& worker : _workers) {
-        worker.join();
+    if (_worker.joinable()) {
+        _worker.join();
     }
-    _workers.clear();
     _pendingCallbacks.clear();
 }
 

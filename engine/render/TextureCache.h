@@ -32,7 +32,7 @@ public:
     // picture scaled down to fit that square. A file once asked for (by any name) with a smaller cap or a kept side
     // keeps them for later calls that give none, so a small picture dropped from the cache comes back small.
     Texture2D* addImage(const std::string& path, int maxSide = limits::kPictureSide, int keptSide = 0);
-    // As addImage, decoded (and scaled) on a worker thread. The callback runs on the main thread; at once
+    // As addImage, decoded (and scaled) on the worker thread. The callback runs on the main thread; at once
     // (inside the call) when cached or refused by its cached size; with null on failure.
     void addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback,
                        int maxSide = limits::kPictureSide, int keptSide = 0);
@@ -55,10 +55,7 @@ public:
     void setBudgetBytes(size_t bytes) { _budgetBytes = bytes; }
     // Loads asked with addImageAsync whose callback has not run yet.
     size_t getAsyncLoadCount() const { return _pendingCallbacks.size(); }
-    // Threads that decode for addImageAsync (half the processors, at most this many); answers come in the order
-    // the decodes end.
-    static constexpr unsigned kDecodeWorkers = 3;
-    // Stops the decoder threads; pending loads are dropped.
+    // Stops the decoder thread; pending loads are dropped.
     void waitForQuit();
 
 private:
@@ -103,7 +100,7 @@ private:
     std::map<uint64_t, std::pair<std::string, std::function<void(Texture2D*)>>> _pendingCallbacks;
     uint64_t _nextJobId = 1;
 
-    std::vector<std::thread> _workers;
+    std::thread _worker;
     std::mutex _mutex;
     std::condition_variable _condition;
     std::deque<AsyncJob> _jobs;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "base/InputLimits.h"
 #include "base/Scheduler.h"
 #include "common/FileManager.h"
+#include "common/GDataManager.h"
 #include "games/SimpleGame.h"
 #include "games/SimpleGameManager.h"
 #include "net/PictureFile.h"
@@ -23,6 +25,7 @@
 #include "platform/FramePacer.h"
 #include "render/TextureCache.h"
 #include "scene/Scene.h"
+#include "scenes/PupilChain.h"
 #include "support/Headless.h"
 #include "ui/ImageView.h"
 
@@ -150,7 +153,8 @@ bool pacedWaitFor(const std::function<bool()>& condition) {
     engine::FramePacer pacer;
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
     scheduler->schedule([&pacer](float) { pacer.waitForNextFrame(1 / 60.0); }, &pacer, 0.f, false, "hostile.pace");
-    const bool held = support::waitFor(condition);
+    // Far past any row's wall budget: a mend undone fails in seconds, not at the suite's guard.
+    const bool held = support::waitFor(condition, 30.0);
     scheduler->unschedule("hostile.pace", &pacer);
     return held;
 }
@@ -302,14 +306,18 @@ Make questionsOfPictures(int count, int side) {
     };
 }
 
-Make headsOf(int count, int side) {
+Make classOfHeads(int count, int side) {
     return [count, side](const std::string& dir) {
         const std::string picture = pngBytesOfSide(dir, side);
-        std::filesystem::create_directories(dir + "/heads");
+        ProgramFolder folder(dir);
+        std::string reply = "[";
         for (int i = 0; i < count; ++i) {
-            write(dir + "/heads", std::to_string(i) + ".png", picture);
+            const std::string name = "h" + std::to_string(i);
+            write(FileManager::getInstance()->getHeadImgsPath(), name + ".png", picture);
+            reply += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + R"(,"name":"P","sex":"1","pic":)" +
+                     R"("/files/heads/)" + name + R"(","picSuffix":".png"})";
         }
-        return dir + "/heads";
+        return write(dir, "pupils.json", reply + "]");
     };
 }
 
@@ -363,22 +371,29 @@ Run openQuestions() {
     };
 }
 
-Run checkHeads() {
-    return [](const std::string& folder) {
+Run readClass() {
+    return [](const std::string& sample) {
+        ProgramFolder folder(std::filesystem::path(sample).parent_path().string());
         engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
-        size_t kept = 0, count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            ++count;
-            PictureFile::keepIfPictureAsync(
-                entry.path().string(), engine::limits::kPictureBytes, "head image", true,
-                engine::limits::kSmallPictureSide, [&kept](bool usable) { kept += usable; },
-                engine::limits::kHeadKeptSide);
+        std::vector<StudentRecord>& pupils = GDataManager::getInstance()->students;
+        pupils.clear();
+        const rapidjson::Document reply = ReplyDoor::parse(readFile(sample), ReplyDoor::Kind::CLASS);
+        bool done = false;
+        {
+            PupilChain chain;
+            chain.start(reply, [&done] { done = true; });
+            pacedWaitFor([&done] { return done; });
         }
-        pacedWaitFor([&] { return cache->getAsyncLoadCount() == 0; });
+        const size_t count = reply.IsArray() ? reply.Size() : 0;
+        const bool kept = done && pupils.size() == count && std::all_of(pupils.begin(), pupils.end(), [](auto& p) {
+                              return p.headImage.ends_with(".png") && p.headImage.rfind("HeadImg", 0) != 0;
+                          });
         const size_t bytes = cache->getTextureBytes();
         cache->removeAllTextures();
+        pupils.clear();
+        // Every head at the side heads are drawn.
         const size_t headBytes = size_t{engine::limits::kHeadKeptSide} * engine::limits::kHeadKeptSide * 4;
-        return kept == count && bytes <= count * headBytes ? Outcome::PASSES : Outcome::REFUSED;
+        return kept && bytes <= count * headBytes ? Outcome::PASSES : Outcome::REFUSED;
     };
 }
 

@@ -29,8 +29,8 @@ Make jpegOfSideAndScans(int side, int scans);
 // A reply of count questions, each with a content and an option picture (side x side grey PNGs, on disk in the
 // program's folder of question files).
 Make questionsOfPictures(int count, int side);
-// A folder of count heads, side x side grey PNGs.
-Make headsOf(int count, int side);
+// A class reply of count pupils whose heads (side x side grey PNGs) lie in the program's folder of heads.
+Make classOfHeads(int count, int side);
 
 // Decodes the sample for that use and says whether it decoded.
 Run decodeFor(engine::door::PictureUse use);
@@ -43,8 +43,8 @@ Run checkQuestionPicture(int keptSide);
 // Reads the reply as the game's data and opens the game: its first page's picture shows and the next page's are
 // decoded, and no more than those (the program folder is the sample's folder).
 Run openQuestions();
-// Checks every head of the folder as the pupil chain does, all at once: all kept, at the side heads are drawn.
-Run checkHeads();
+// Reads the class as the lecture scene does (the pupil chain): every head kept, at the side heads are drawn.
+Run readClass();
 // Caches the sample for a page, then asks the texture cache for it with the small cap.
 Run cachedThenSmall();
 
