@@ -159,14 +159,6 @@ bool pacedWaitFor(const std::function<bool()>& condition) {
     return held;
 }
 
-// The answer of a picture check, frames stepped till it comes; true when kept.
-template <class Check> bool answerOf(Check check) {
-    int answer = -1;
-    check([&answer](bool kept) { answer = kept; });
-    pacedWaitFor([&answer] { return answer >= 0; });
-    return answer == 1;
-}
-
 } // namespace
 
 Make pngOfSide(int width, int height) {
@@ -336,11 +328,12 @@ Run decodePicture() {
 
 Run checkQuestionPicture(int keptSide) {
     return [keptSide](const std::string& sample) {
-        const bool kept = answerOf([&](std::function<void(bool)> done) {
-            PictureFile::keepIfPictureAsync(sample, engine::limits::kPictureBytes, "question picture", false,
-                                            engine::limits::kPictureSide, done, keptSide);
-        });
-        return kept ? Outcome::PASSES : Outcome::REFUSED;
+        int kept = -1;
+        PictureFile::keepIfPictureAsync(
+            sample, engine::limits::kPictureBytes, "question picture", false, engine::limits::kPictureSide,
+            [&kept](bool usable) { kept = usable; }, keptSide);
+        pacedWaitFor([&kept] { return kept >= 0; });
+        return kept == 1 ? Outcome::PASSES : Outcome::REFUSED;
     };
 }
 
