@@ -21,7 +21,8 @@ struct Budget {
     double callingThreadMs = 250;
     double growthMiB = 150;
     double writtenMiB = 150;
-    // CPU time of the process's other threads together, for a door that works on its own threads; 0: not held.
+    // CPU time of the process's other threads together, for a door that works on its own threads (its wall time
+    // may then stretch over that work too); 0: not held.
     double otherThreadsMs = 0;
 };
 

@@ -171,10 +171,11 @@ TEST_P(HostileTable, EachSampleMeetsItsOutcomeWithinItsBudget) {
                                                                                    << row.door;
     const double ms = kSanitizerTime * row.budget.callingThreadMs;
     EXPECT_LT(spent.ms, ms) << row.name << ": CPU milliseconds on the calling thread";
-    EXPECT_LT(spent.wallMs, kWallStretch * ms) << row.name << ": wall milliseconds";
-    if (row.budget.otherThreadsMs > 0) {
-        EXPECT_LT(spent.otherThreadsMs, kSanitizerTime * row.budget.otherThreadsMs)
-            << row.name << ": CPU milliseconds of the other threads";
+    // A row whose door works on other threads may wait for that work too.
+    const double otherMs = kSanitizerTime * row.budget.otherThreadsMs;
+    EXPECT_LT(spent.wallMs, kWallStretch * std::max(ms, otherMs)) << row.name << ": wall milliseconds";
+    if (otherMs > 0) {
+        EXPECT_LT(spent.otherThreadsMs, otherMs) << row.name << ": CPU milliseconds of the other threads";
     }
     EXPECT_LT(spent.growthMiB, kSanitizerMemory * row.budget.growthMiB) << row.name << ": MiB of resident growth at the peak";
     EXPECT_LT(spent.writtenMiB, row.budget.writtenMiB) << row.name << ": MiB written under the scratch folder";
