@@ -65,6 +65,9 @@ inline constexpr int64_t kZipContentRatio = 16;
 inline constexpr int64_t kZipContentFloor = 64 * static_cast<int64_t>(kMiB);
 // ... and no archive to more than this: twice the largest package a course list can announce.
 inline constexpr int64_t kZipContentBytes = 4096 * static_cast<int64_t>(kMiB);
+// An entry up to this size, packed and unpacked, is inflated in memory in one call (libdeflate, twice zlib's speed);
+// a larger one goes to disk in chunks, so that one entry never costs more memory than this whatever it declares.
+inline constexpr int64_t kZipInMemoryBytes = 64 * static_cast<int64_t>(kMiB);
 
 // Movies.
 // libvlc's parse of a downloaded movie gives up after this; the waiting side allows it twice.
