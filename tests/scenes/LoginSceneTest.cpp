@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -598,8 +600,14 @@ TEST_F(LoginSceneTest, HeldIconsKeepTheLoginNoLongerThanItsCeilingAndShowWhenThe
     const std::shared_future<void> opened = gate.get_future().share();
     std::atomic<int> holding{0};
     std::atomic<int> mostAtOnce{0};
+    std::mutex asked;
+    std::map<std::string, int> timesAsked;
     support::LocalHttpServer held([&, opened](httplib::Server& routes) {
         routes.Get(R"(/icons/(.+))", [&, opened](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard<std::mutex> lock(asked);
+                ++timesAsked[req.matches[1].str()];
+            }
             const int now = ++holding;
             for (int most = mostAtOnce; now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
             }
@@ -633,6 +641,11 @@ TEST_F(LoginSceneTest, HeldIconsKeepTheLoginNoLongerThanItsCeilingAndShowWhenThe
     ASSERT_TRUE(support::waitFor(courseSceneRuns, 60, 1.f));
     EXPECT_EQ(mostAtOnce, netlimits::kIconDownloadsAtOnce);
     EXPECT_FALSE(findByName("Layout_LoadPanel"));
+    // A second login while they are held fetches none of them again: two downloads of one file share its ".tmp".
+    enterLoginScene();
+    fillFields("teacher", "1234");
+    clickLogin();
+    ASSERT_TRUE(support::waitFor(courseSceneRuns, 60, 1.f));
 
     openGate();
     const auto courseButtonsShowIcons = [] {
@@ -643,6 +656,10 @@ TEST_F(LoginSceneTest, HeldIconsKeepTheLoginNoLongerThanItsCeilingAndShowWhenThe
         });
     };
     EXPECT_TRUE(support::waitFor(courseButtonsShowIcons, 60));
+    std::lock_guard<std::mutex> lock(asked);
+    for (const auto& [icon, times] : timesAsked) {
+        EXPECT_EQ(times, 1) << icon;
+    }
 }
 
 TEST_F(LoginSceneTest, APackLayoutOrPictureThatCannotBeUsedGivesWayToTheProgramsOwn) {
