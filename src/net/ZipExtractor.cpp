@@ -17,6 +17,7 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "base/ByteOrder.h"
 #include "base/Log.h"

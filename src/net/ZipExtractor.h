@@ -5,7 +5,6 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "net/ZipEntry.h"
 #include "net/ZipInflater.h"
