@@ -9,6 +9,7 @@
 #include "common/PlatformFunc.h"
 #include "net/ZipEntry.h"
 #include "net/ZipExtractor.h"
+#include "net/ZipInflater.h"
 #include "net/ZipUnpacker.h"
 
 namespace fs = std::filesystem;
@@ -128,14 +129,14 @@ TEST_F(ZipPackages, EntryInflatingBeyondItsDeclaredSizeFails) {
     // Inflated whole in memory, and in chunks as entries too big for memory are.
     for (const int64_t limit : {int64_t(-1), int64_t(0)}) {
         SCOPED_TRACE(limit);
-        ZipExtractor::setInMemoryLimit(limit);
+        ZipInflater::setInMemoryLimit(limit);
         ZipItem bomb = file("pkg/bomb.txt", std::string(200000, 'z'));
         bomb.declaredSize = 1000;
         const std::string path = zip({file("pkg/a.txt", "fine"), bomb});
         EXPECT_FALSE(ZipUnpacker::unpack(path, base()));
         EXPECT_EQ(baseTree(), std::vector<std::string>{"pkg.zip"});
     }
-    ZipExtractor::setInMemoryLimit(-1);
+    ZipInflater::setInMemoryLimit(-1);
 }
 
 TEST_F(ZipPackages, DeclaredSizesBeyondTheFreeDiskSpaceOrTheArchivesCapFailBeforeWriting) {
