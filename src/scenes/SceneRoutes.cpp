@@ -4,9 +4,9 @@
 #include "base/Log.h"
 #include "common/GDataManager.h"
 #include "common/Routes.h"
-#include "lesson/LogicTopicScene.h"
 #include "lesson/VideoLayer.h"
 #include "scenes/GroupScene.h"
+#include "scenes/LogicTopicScene.h"
 #include "scenes/LoginScene.h"
 
 void goToLogin() {

@@ -1,4 +1,4 @@
-#include "lesson/LogicTopicScene.h"
+#include "scenes/LogicTopicScene.h"
 
 #include <new>
 
