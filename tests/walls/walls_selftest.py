@@ -35,13 +35,13 @@ DOOR_ROWS = [
 INLINE_HEADER = 'extern "C" int inflate(void*, int);\ninline int raw() { return inflate(nullptr, 0); }\n'
 
 # (file, its text, the arrow the floors name; None when it must pass). Headers every row may include stand beside.
-FLOOR_HEADERS = ["src/scenes/LoginScene.h", "src/topics/TopicManage.h", "src/lesson/VideoLayer.h", "src/net/Http.h",
+FLOOR_HEADERS = ["src/scenes/LoginScene.h", "src/topics/TopicLayer.h", "src/lesson/VideoLayer.h", "src/net/Http.h",
                  "src/games/GameLayer.h", "src/tools/BoardRows.h"]
 FLOOR_ROWS = [
     ("src/lesson/Relative.cpp", '#include "../scenes/LoginScene.h"', "lesson -> scenes"),
     ("src/net/Spaced.cpp", '#  include "scenes/LoginScene.h"', "net -> scenes"),
     ("src/games/NewScene.cpp", '#include "scenes/LoginScene.h"', "games -> scenes"),
-    ("src/net/Topic.cpp", '#include "topics/TopicManage.h"', "net -> topics"),
+    ("src/net/Topic.cpp", '#include "topics/TopicLayer.h"', "net -> topics"),
     ("src/net/Lesson.cpp", '#include "lesson/VideoLayer.h"', "net -> lesson"),
     ("src/common/Angled.inl", '#include <net/Http.h>', "common -> net"),
     ("src/tools/Macro.cpp", '#define NAME "lesson/VideoLayer.h"\n#include NAME', "an include the floors cannot read"),
