@@ -2,10 +2,10 @@
 
 #include "base/Director.h"
 #include "base/StringUtils.h"
+#include "common/FileManager.h"
 #include "common/SFAnimation.h"
 #include "common/UITools.h"
 #include "net/DownManager.h"
-#include "common/FileManager.h"
 #include "net/SqManager.h"
 #include "ui/LoadingBar.h"
 #include "ui/Text.h"
