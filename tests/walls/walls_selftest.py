@@ -50,8 +50,16 @@ FLOOR_ROWS = [
 ]
 
 
-def run(command: list) -> str:
-    return subprocess.run(command, capture_output=True, text=True).stdout
+def judge(out: str, rows: list, check: str) -> list:
+    """A line for each row whose source the check's output does not name as the row expects."""
+    failures = []
+    for source, _, expected in rows:
+        named = [line for line in out.splitlines() if line.startswith(source + ":") and "any more" not in line]
+        if expected and not any(expected in line for line in named):
+            failures.append(f"{source}: {check} did not find {expected}")
+        if not expected and named:
+            failures.append(f"{source}: {check} refused what is allowed: {named}")
+    return failures
 
 
 def door(scripts: Path, cxx: str, nm: str, scratch: Path) -> list:
@@ -61,39 +69,21 @@ def door(scripts: Path, cxx: str, nm: str, scratch: Path) -> list:
         folder, _, file = source.partition("/")
         obj = scratch / folder / "CMakeFiles/lib.dir" / (file + ".o")
         obj.parent.mkdir(parents=True, exist_ok=True)
-        text = scratch / Path(file).name
-        text.write_text(code + "\n")
-        subprocess.run([cxx, "-std=c++20", "-O2", "-x", "c++", "-I", str(scratch), "-c", str(text), "-o", str(obj)],
+        (scratch / "row.cpp").write_text(code + "\n")
+        subprocess.run([cxx, "-std=c++20", "-O2", "-I", str(scratch), "-c", str(scratch / "row.cpp"), "-o", str(obj)],
                        check=True)
         listing.append(str(obj))
     (scratch / "lib.objects").write_text("\n".join(listing) + "\n")
-    out = run([sys.executable, str(scripts / "check-door-wall.py"), "--nm", nm, str(scratch), str(scratch / "lib.objects")])
-    failures = []
-    for source, _, family in DOOR_ROWS:
-        named = [line for line in out.splitlines() if line.startswith(source + ": calls ")]
-        if family and not any(f"({family})" in line for line in named):
-            failures.append(f"{source}: the wall did not find its {family}")
-        if not family and named:
-            failures.append(f"{source}: the wall refused an allowed call: {named}")
-    return failures
+    command = [sys.executable, str(scripts / "check-door-wall.py"), "--nm", nm, str(scratch), str(scratch / "lib.objects")]
+    return judge(subprocess.run(command, capture_output=True, text=True).stdout, DOOR_ROWS, "the wall")
 
 
 def floors(scripts: Path, scratch: Path) -> list:
-    for header in FLOOR_HEADERS:
-        (scratch / header).parent.mkdir(parents=True, exist_ok=True)
-        (scratch / header).write_text("#pragma once\n")
-    for source, text, _ in FLOOR_ROWS:
-        (scratch / source).parent.mkdir(parents=True, exist_ok=True)
-        (scratch / source).write_text(text + "\n")
-    out = run([sys.executable, str(scripts / "check-floors.py"), str(scratch)])
-    failures = []
-    for source, _, arrow in FLOOR_ROWS:
-        named = [line for line in out.splitlines() if line.startswith(source + ":")]
-        if arrow and not any(arrow in line for line in named):
-            failures.append(f"{source}: the floors did not find {arrow}")
-        if not arrow and named:
-            failures.append(f"{source}: the floors refused an allowed include: {named}")
-    return failures
+    for path, text in [(header, "#pragma once") for header in FLOOR_HEADERS] + [row[:2] for row in FLOOR_ROWS]:
+        (scratch / path).parent.mkdir(parents=True, exist_ok=True)
+        (scratch / path).write_text(text + "\n")
+    command = [sys.executable, str(scripts / "check-floors.py"), str(scratch)]
+    return judge(subprocess.run(command, capture_output=True, text=True).stdout, FLOOR_ROWS, "the floors")
 
 
 def main(argv: list) -> int:
