@@ -36,7 +36,7 @@ FAMILIES = [
     ("mpg123", r"mpg123_\w+", {
         "engine/door/SoundDoor.cpp": "measures an MP3 past its tags",
     }),
-    ("font opens", r"TTF_Open\w*|FT_(New|Open)_\w+|FT_New_Memory_Face", {
+    ("font opens", r"TTF_Open\w*|FT_(New|Open)_\w+", {
         "engine/scene/Label.cpp": "opens a label's font",
     }),
     ("SDL_ttf's renders", r"TTF_Render\w*", {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The floors of src/ run one way: a folder includes only the folders below it that the table below allows.
 
-Every include of every file under src/ (whatever its suffix, however the line is spaced) is resolved the way the
+Every include of every file under src/ and engine/ (whatever its suffix, however the line is spaced) is resolved the way the
 compiler finds it (a quoted name beside the file first, then src/, then engine/) to the folder that holds it. Fails,
 naming file:line and the arrow, for an arrow the table does not hold, an include it cannot read (a macro) and a folder
 of src/ with no row. Usage: check-floors.py [root]
@@ -37,6 +37,8 @@ ARROWS = {
     "scenes": {floor: "a screen puts together everything below it"
                for floor in ("common", "net", "tools", "lesson", "topics", "games")},
     "app": {floor: "start-up makes the first screen and installs the routes" for floor in ("common", "scenes")},
+    # The engine is below every floor of src/.
+    "engine": {},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(.*?)\s*$')
@@ -64,11 +66,12 @@ def floor_of(root: Path, path: Path):
 
 def check(root: Path) -> list:
     failures = []
-    for source in sorted((root / "src").rglob("*")):
+    sources = sorted((root / "src").rglob("*")) + sorted((root / "engine").rglob("*"))
+    for source in sources:
         if not source.is_file() or source.name == "CMakeLists.txt":
             continue
         rel = source.relative_to(root).as_posix()
-        here = floor_of(root, source)
+        here = "engine" if rel.startswith("engine/") else floor_of(root, source)
         if here not in ARROWS:
             failures.append(f"{rel}: folder '{here}' has no floor in {__file__}")
             continue

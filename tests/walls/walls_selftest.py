@@ -45,6 +45,7 @@ FLOOR_ROWS = [
     ("src/net/Lesson.cpp", '#include "lesson/VideoLayer.h"', "net -> lesson"),
     ("src/common/Angled.inl", '#include <net/Http.h>', "common -> net"),
     ("src/tools/Macro.cpp", '#define NAME "lesson/VideoLayer.h"\n#include NAME', "an include the floors cannot read"),
+    ("engine/scene/Up.cpp", '#include "../../src/net/Http.h"', "engine -> net"),
     ("src/scenes/Down.cpp", '#include "../games/GameLayer.h"\n#include "net/Http.h"', None),
     ("src/tools/Beside.cpp", '#include "BoardRows.h"', None),
 ]
