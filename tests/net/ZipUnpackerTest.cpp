@@ -6,7 +6,6 @@
 
 #include "NetFixture.h"
 #include "ZipBuilder.h"
-#include "common/PlatformFunc.h"
 #include "net/ZipEntry.h"
 #include "net/ZipExtractor.h"
 #include "net/ZipInflater.h"
@@ -199,6 +198,8 @@ TEST_F(ZipPackages, TruncatedArchiveOrEntryDeclaredPastItsEndExtractsNothing) {
         EXPECT_FALSE(ZipUnpacker::unpack(path, base())) << bytes.size();
         EXPECT_EQ(baseTree(), std::vector<std::string>{"pkg.zip"});
     }
+    EXPECT_FALSE(ZipUnpacker::unpack(base() + "missing.zip", base()));
+    EXPECT_EQ(baseTree(), std::vector<std::string>{"pkg.zip"});
 }
 
 TEST_F(ZipPackages, ArchiveBehindALeadingStubExtracts) {
@@ -254,7 +255,6 @@ TEST_F(ZipPackages, FileAndFolderOfOneNameFail) {
 TEST_F(ZipPackages, EmptyFolderIsRefused) {
     const std::string path = zip({file("a.txt", "a")});
     EXPECT_FALSE(ZipUnpacker::unpack(path, ""));
-    EXPECT_FALSE(PlatformFunc::getInstance()->unzipFile("pkg.zip"));
     EXPECT_EQ(baseTree(), std::vector<std::string>{"pkg.zip"});
 }
 
