@@ -47,9 +47,10 @@ FAMILIES = [
     }),
     ("minizip", r"unz[A-Z]\w*", {
         "src/net/ZipExtractor.cpp": "the archive door: opens archives, their entries bounded",
+        "src/net/ZipInflater.cpp": "reads an entry's bytes for the archive door, cut at its declared size",
     }),
     ("inflate", r"inflate\w*|uncompress\w*|gz(open|dopen|read|fread|gets|getc)\w*|libdeflate_\w*decompress\w*", {
-        "src/net/ZipExtractor.cpp": "inflates an archive's entries, each cut at its declared size",
+        "src/net/ZipInflater.cpp": "inflates an archive's entries, each cut at its declared size",
     }),
     ("file opens and reads",
      r"f?open(64)?|freopen(64)?|openat(64)?|__open(at)?\w*|read|pread(64)?|readv|fread(_unlocked)?|mmap(64)?"
