@@ -125,7 +125,15 @@ TEST_F(KeptUploads, AnAcceptedUploadIsNeverSentAgainNorToldAsWaiting) {
         if (!recordWritable) {
             fs::create_directories(path + ".sent.part");
         }
+        // The record is written whole as the file is: each acceptance through its synced part.
+        std::vector<std::string> synced;
+        engine::setWholeFileSync([&synced](int fd) {
+            synced.push_back(fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).filename().string());
+            return fsync(fd);
+        });
         EXPECT_EQ(sendAfterLogin("teacher"), (std::vector<std::string>{"101", "102"}));
+        engine::setWholeFileSync(nullptr);
+        EXPECT_EQ(std::count(synced.begin(), synced.end(), "UnsentResults.json.sent.part"), recordWritable ? 2 : 0);
         EXPECT_EQ(toldAfterLogin(), std::vector<std::string>{tip("ScoreStr5", 2)});
         if (recordWritable) {
             UnsentResults::forget();
