@@ -265,55 +265,42 @@ TEST_F(KeptUploads, AReadThatFailsLeavesTheFileAndSendsNothingTwice) {
 TEST_F(KeptUploads, AHandOverTellsEachTeacherOnlyTheirOwn) {
     keepFile("[" + entry("teacher", "101") + "," + entry("teacher", "102") + "," + entry("teacher", "103") + "," +
              entry("teacher2", "201") + "," + entry("teacher2", "202") + "]");
-    support::runScene(LoginScene::create());
     HttpManager* http = HttpManager::getInstance();
     logIn("teacher2");
     const std::string tokenB = http->token;
     logIn("teacher");
     const std::string tokenA = http->token;
-    auto handOver = [&](const std::string& teacherToken) {
-        http->token = teacherToken;
+    // Teacher A's login with that token, then B's unless none (after A's first acceptance when cut); the classes
+    // the server took.
+    auto logins = [&](const std::string& token, const std::string& then, bool cut) {
+        support::runScene(LoginScene::create());
+        http->token = token;
         UnsentResults::sendFor("teacher");
-        // A's first lesson accepted (the client has rewritten the file), the second out: B logs in.
-        EXPECT_TRUE(waitFor([] { return read(UnsentResults::filePath()).find("101") == std::string::npos; }));
-        http->token = tokenB;
-        UnsentResults::sendFor("teacher2");
+        if (cut) {
+            EXPECT_TRUE(waitFor([] { return read(UnsentResults::filePath()).find("101") == std::string::npos; }));
+        }
+        if (!then.empty()) {
+            http->token = then;
+            UnsentResults::sendFor("teacher2");
+        }
         EXPECT_TRUE(waitFor([http] { return !http->isAwaitingReply("saveScore"); }));
-    };
-    auto classes = [this] {
-        std::vector<std::string> sent;
+        std::vector<std::string> classes;
         for (const auto& score : server.scores()) {
-            sent.push_back(score.request.field("classId"));
+            classes.push_back(score.request.field("classId"));
         }
         server.clearRecords();
-        return sent;
+        return classes;
     };
-    // A's stale upload: its 401 comes once B is logged in.
-    http->token = "stale";
-    UnsentResults::sendFor("teacher");
-    http->token = tokenB;
-    UnsentResults::sendFor("teacher2");
-    EXPECT_TRUE(waitFor([http] { return !http->isAwaitingReply("saveScore"); }));
-    EXPECT_EQ(classes(), (std::vector<std::string>{"201", "202"}));
+    EXPECT_EQ(logins("stale", tokenB, false), (std::vector<std::string>{"201", "202"}));
     EXPECT_EQ(toldAfterLogin(), std::vector<std::string>{tip("ScoreStr5", 2)});
-    // A's round cut after one: the one out is A's; B has nothing left.
-    support::runScene(LoginScene::create());
-    handOver(tokenA);
-    EXPECT_EQ(classes(), (std::vector<std::string>{"101", "102"}));
+    EXPECT_EQ(logins(tokenA, tokenB, true), (std::vector<std::string>{"101", "102"}));
     EXPECT_EQ(toldAfterLogin(), std::vector<std::string>{});
-    support::runScene(LoginScene::create());
-    http->token = tokenA;
-    UnsentResults::sendFor("teacher");
-    EXPECT_TRUE(waitFor([http] { return !http->isAwaitingReply("saveScore"); }));
-    EXPECT_EQ(classes(), std::vector<std::string>{"103"});
+    EXPECT_EQ(logins(tokenA, "", false), std::vector<std::string>{"103"});
     EXPECT_EQ(toldAfterLogin(), std::vector<std::string>{tip("ScoreStr5", 3)});
     // A's own login gone stale: the round ends, its lesson told as waiting.
     UnsentResults::keep("teacher", {{"classId", "104"}});
     expectTip("Your session has ended.");
-    support::runScene(LoginScene::create());
-    http->token = "stale";
-    UnsentResults::sendFor("teacher");
-    EXPECT_TRUE(waitFor([http] { return !http->isAwaitingReply("saveScore"); }));
+    EXPECT_EQ(logins("stale", "", false), std::vector<std::string>{});
     support::click("Button1");
     support::stepFrames(3);
     EXPECT_EQ(toldAfterLogin(), std::vector<std::string>{tip("ScoreStr3", 1)});
