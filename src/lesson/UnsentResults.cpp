@@ -84,7 +84,7 @@ struct Waiting {
 // Each lesson a damaged record lost was one of the file's; which ones is not known, so each teacher is told of their
 // own lessons still in the file, never more than the record lost when its text says how many.
 void countTwice(const Stored& record, const std::vector<Upload>& file) {
-    if (!record.damaged) {
+    if (record.unread == 0) {
         return;
     }
     std::map<std::string, int> lessons;
