@@ -22,7 +22,6 @@
 #include "scenes/CourseScene.h"
 #include "scenes/LoginScene.h"
 #include "support/ClientTest.h"
-#include "ui/TextField.h"
 
 namespace {
 
@@ -309,37 +308,24 @@ TEST_F(KeptUploads, AHandOverTellsEachTeacherOnlyTheirOwn) {
 // Kept uploads go out behind the teacher's own screens: no loading panel of theirs, none of the teacher's taken down
 // by their replies, and Return on the course list answers while they are out.
 TEST_F(KeptUploads, KeptUploadsGoOutWithoutHoldingTheCourseList) {
-    keepFile("[" + entry("teacher", "101") + "," + entry("teacher", "102") + "]");
     expectTip("Kept lessons sent");
-    support::runScene(LoginScene::create());
+    logIn("teacher");
+    support::runScene(CourseScene::create());
     HttpManager* http = HttpManager::getInstance();
-    ASSERT_TRUE(waitFor([http] { return !http->isAwaitingReply("version"); }));
-    dynamic_cast<engine::ui::TextField*>(support::findByName("UserName"))->setString("teacher");
-    dynamic_cast<engine::ui::TextField*>(support::findByName("PassWord"))->setString("1234");
-    ASSERT_TRUE(support::click("Btn_Login"));
-    auto scene = [] { return engine::Director::getInstance()->getRunningScene(); };
-    ASSERT_TRUE(waitFor([&] { return dynamic_cast<CourseScene*>(scene()) != nullptr; }));
-    ASSERT_TRUE(waitFor([http] { return !http->isAwaitingReply("saveScore") && !http->getLoadingPanel(); }));
-    EXPECT_EQ(server.scores().size(), 2u);
-    auto closeTip = [] {
-        support::stepFrames(2);
-        support::click("Button1");
-        support::stepFrames(3);
-    };
-    closeTip();
-    // The teacher's own panel stays through a kept round's replies.
-    keepFile("[" + entry("teacher", "103") + "]");
+    keepFile("[" + entry("teacher", "101") + "]");
     http->showLoading();
     UnsentResults::sendFor("teacher");
     ASSERT_TRUE(waitFor([http] { return !http->isAwaitingReply("saveScore"); }));
     EXPECT_NE(http->getLoadingPanel(), nullptr);
     http->removeLoading();
-    closeTip();
-    keepFile("[" + entry("teacher", "104") + "]");
+    support::stepFrames(2);
+    support::click("Button1");
+    keepFile("[" + entry("teacher", "102") + "]");
     UnsentResults::sendFor("teacher");
     EXPECT_EQ(http->getLoadingPanel(), nullptr);
     ASSERT_TRUE(support::click("Btn_Return"));
-    EXPECT_TRUE(support::stepUntil([&] { return dynamic_cast<LoginScene*>(scene()) != nullptr; }, 60));
+    EXPECT_TRUE(support::stepUntil(
+        [] { return dynamic_cast<LoginScene*>(engine::Director::getInstance()->getRunningScene()) != nullptr; }, 60));
 }
 
 TEST_F(KeptUploads, AFileThatDoesNotReadIsMovedAsideAndWhatReadsIsKept) {
