@@ -83,7 +83,8 @@ private:
     void completeReply(engine::network::HttpResponse* response, const std::string& name, const Callbacks& callbacks);
     // The failure callback when there is one, else the tip with the message.
     static void fail(const HttpFailureCallback& onFailure, int32_t code, const std::string& message);
-    // The 401 tip, with the text the request's hook returns if any; either button leads to login.
+    // The 401 tip, with the text the request's hook returns if any; either button leads to login. Nothing is told
+    // for a token no longer in use (the hook still runs).
     void refuseLogin(const Callbacks& callbacks, const std::string& message) const;
     void endFlight(const std::string& name);
 
