@@ -16,6 +16,7 @@
 #include "common/UITools.h"
 #include "games/GameLayer.h"
 #include "lesson/PopupLayer.h"
+#include "lesson/UnsentResults.h"
 #include "lesson/VideoLayer.h"
 #include "scene/Actions.h"
 #include "scene/Sprite.h"
@@ -173,7 +174,11 @@ void LogicTopicScene::initNavButtons() {
 }
 
 void LogicTopicScene::initSetMenu() {
-    bindButton("SetBtn1", [] { exitApp(); });
+    // Exit asks nothing; the class's results so far are kept first, sent after the next login.
+    bindButton("SetBtn1", [] {
+        UnsentResults::keepClass(VideoLayer::classFields());
+        exitApp();
+    });
     engine::ui::Widget* addition = bindButton("SetBtn2", [this] { onSetAddition(); });
     const GDataManager* data = GDataManager::getInstance();
     if (addition && data->gradeCode > 3 && data->lessonNumber % 6 == 0) {

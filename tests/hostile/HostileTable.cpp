@@ -120,7 +120,7 @@ const std::vector<Row>& table() {
 
         // Kept files.
 
-        // Replies.
+        // Replies; the past rows through the request names that choose their caps.
         {"reply.nesting.at", "ReplyDoor::read", replyNested(netlimits::kReplyDepth), parseReply(OTHER_REPLY), PASSES},
         {"reply.nesting.past", "ReplyDoor::read", replyNested(netlimits::kReplyDepth + 1), parseReply(OTHER_REPLY),
          REFUSED},
@@ -131,21 +131,24 @@ const std::vector<Row>& table() {
         {"reply.items.past", "ReplyDoor::read", replyListOf(netlimits::kReplyItems + 1), parseReply(OTHER_REPLY),
          REFUSED},
         {"class.pupils.at", "ReplyDoor::read", classOfPupils(netlimits::kClassPupils), parseReply(CLASS), PASSES},
-        {"class.pupils.past", "ReplyDoor::read", classOfPupils(netlimits::kClassPupils + 1), parseReply(CLASS),
-         REFUSED},
+        {"class.pupils.past", "ReplyDoor::read", classOfPupils(netlimits::kClassPupils + 1),
+         parseReplyTo("getStudentList"), REFUSED},
         {"class.pupils.12000", "ReplyDoor::read", classOfPupils(12000), parseReply(CLASS), REFUSED},
         {"courses.items.at", "ReplyDoor::read", replyListOf(netlimits::kCourseItems), parseReply(COURSES), PASSES},
-        {"courses.items.past", "ReplyDoor::read", replyListOf(netlimits::kCourseItems + 1), parseReply(COURSES),
-         BOUNDED},
+        {"courses.items.past", "ReplyDoor::read", replyListOf(netlimits::kCourseItems + 1),
+         parseReplyTo("getCoursePermission"), BOUNDED},
         {"lectures.items.at", "ReplyDoor::read", replyListOf(netlimits::kLectureItems), parseReply(LECTURES), PASSES},
-        {"lectures.items.past", "ReplyDoor::read", replyListOf(netlimits::kLectureItems + 1), parseReply(LECTURES),
-         BOUNDED},
+        {"lectures.items.past", "ReplyDoor::read", replyListOf(netlimits::kLectureItems + 1),
+         parseReplyTo("getCourseList"), BOUNDED},
+        {"lectures.cutItemDepth.past", "ReplyDoor::read", replyListNestedPast(netlimits::kLectureItems, 1000000),
+         parseReplyTo("getCourseList"), REFUSED},
         {"questions.items.at", "ReplyDoor::read", replyListOf(netlimits::kQuestionItems), parseReply(QUESTIONS),
          PASSES},
-        {"questions.items.past", "ReplyDoor::read", replyListOf(netlimits::kQuestionItems + 1), parseReply(QUESTIONS),
-         BOUNDED},
+        {"questions.items.past", "ReplyDoor::read", replyListOf(netlimits::kQuestionItems + 1),
+         parseReplyTo("getCourseQuestionList"), BOUNDED},
         {"icons.items.at", "ReplyDoor::read", replyListOf(netlimits::kIconItems), parseReply(ICONS), PASSES},
-        {"icons.items.past", "ReplyDoor::read", replyListOf(netlimits::kIconItems + 1), parseReply(ICONS), BOUNDED},
+        {"icons.items.past", "ReplyDoor::read", replyListOf(netlimits::kIconItems + 1), parseReplyTo("getCourseIcon"),
+         BOUNDED},
 
         // Archives.
         {"archive.entries.at", "ZipUnpacker::extract", zipOfEntries(65535), extractArchive(), PASSES},
@@ -176,6 +179,7 @@ const std::vector<Row>& table() {
         {"movie.side.at", "MovieCheck", movieOfSize(1920, 1080), checkMovie(), PASSES, {5000, 150}},
         {"movie.width.past", "MovieCheck", movieOfSize(1921, 1080), checkMovie(), REFUSED, {5000, 150}},
         {"movie.height.past", "MovieCheck", movieOfSize(1920, 1081), checkMovie(), REFUSED, {5000, 150}},
+        {"movie.width.pastTwice", "MovieCheck", movieOfSize(1921, 1080), checkMovieTwice(), REFUSED, {5000, 150}},
         {"movie.changed.at", "MovieCheck", movieChangedTo(1920, 1080), checkMovieThenChange(), PASSES, {5000, 150}},
         {"movie.changed.past", "MovieCheck", movieChangedTo(1921, 1080), checkMovieThenChange(), REFUSED, {5000, 150}},
     };

@@ -46,7 +46,6 @@ using engine::ui::TextField;
 using support::click;
 using support::findByName;
 using support::stepFrames;
-using support::stepUntil;
 using support::waitFor;
 
 namespace {
@@ -162,7 +161,7 @@ protected:
 
     // The logo download runs beside the chain; a test that logs in waits for it before it ends.
     void waitForLogo() {
-        ASSERT_TRUE(stepUntil([] { return baseData("InstitutionLogo") == "riverside_logo.png"; }));
+        ASSERT_TRUE(waitFor([] { return baseData("InstitutionLogo") == "riverside_logo.png"; }));
     }
 
     std::vector<std::string> requestNames() const {
@@ -427,7 +426,8 @@ TEST_F(LoginSceneTest, LoginStartsOneChainAtATime) {
     ASSERT_TRUE(waitFor([] { return HttpManager::getInstance()->getLoadingPanel() != nullptr; }));
     // Only the loading panel covers the button; the handler itself ignores a second start.
     scene->onLoginClicked(nullptr);
-    ASSERT_TRUE(stepUntil(courseSceneRuns));
+    // Replies take real time, however fast the frames go: a frame count ran out under load.
+    ASSERT_TRUE(waitFor(courseSceneRuns));
     EXPECT_EQ(requestsNamed("login").size(), 1u);
     EXPECT_EQ(requestsNamed("getUI").size(), 1u);
     waitForLogo();
