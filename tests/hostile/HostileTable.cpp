@@ -95,6 +95,20 @@ const std::vector<Row>& table() {
         {"text.fontSize.at", "engine::CSLoader::createNode", packLogin("", 96), loadLogin(), PASSES},
         {"text.fontSize.past", "engine::CSLoader::createNode", packLogin("", 97), loadLogin(), GIVEN_WAY},
 
+        // Fonts and text: layouts of the pack drawn once, each Text in full.
+        {"font.outside.one", "engine::CSLoader::createNode", textsNaming(kPackFont, 1, 1), drawLayout("Texts.csb"),
+         GIVEN_WAY},
+        {"font.outside.sizesAndSpellings", "engine::CSLoader::createNode", textsNaming(kPackFont, 960, 10),
+         drawLayout("Texts.csb"), GIVEN_WAY},
+        {"font.own.texts1020", "engine::CSLoader::createNode", textsNaming(kOwnFont, 1020, 10), drawLayout("Texts.csb"),
+         PASSES},
+        {"font.packLogin.over1024", "engine::CSLoader::createNode", packLoginInItsFont(1100),
+         drawLayout("LoginScene.csb"), GIVEN_WAY},
+        {"text.wideBox.shortLines", "engine::CSLoader::createNode", textsOf(20, 1200, 3, 4096, 4096),
+         drawLayout("Texts.csb"), BOUNDED},
+        {"text.characters.30Texts", "engine::CSLoader::createNode", textsOf(30, 8192, 0, 240, 1400),
+         drawLayout("Texts.csb"), BOUNDED},
+
         // Layouts and property lists.
         {"layout.bytes.at", "engine::CSLoader::createNode", layoutOfBytes(256 * 1024), readLayout(), PASSES},
         {"layout.bytes.past", "engine::CSLoader::createNode", layoutOfBytes(256 * 1024 + 1), readLayout(), REFUSED},
