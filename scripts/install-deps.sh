@@ -8,7 +8,7 @@ packages=(
     libcurl4-openssl-dev libpugixml-dev rapidjson-dev libsqlite3-dev zlib1g-dev libminizip-dev libdeflate-dev
     libvlc-dev libvlc-bin vlc-plugin-base ffmpeg libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wqy-microhei
+    fonts-wqy-microhei fonts-dejavu-core
     curl unzip zip
     xvfb
     sox libsox-fmt-mp3 imagemagick

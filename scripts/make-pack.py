@@ -55,6 +55,8 @@ STRINGS = {
     "ScoreStr6": "Kept lessons that may be sent twice: %d (the note of those sent was damaged).",
     "DbStr1": "The program cannot save its data (res/NetRes/LocalData.db). Lessons still work, but downloads will not "
               "be remembered. Check that the folder can be written.",
+    "UnzipStr1": "A download could not be unpacked: this computer has too little free memory. Close other programs "
+                 "and try again.",
     "Str_SysUpdate": "This lecture needs a newer program. Update now?",
     "ClassStr1": "No class has this grade.",
     "LectureStr3": "A newer version of this lecture exists. Download it now?",

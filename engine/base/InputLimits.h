@@ -98,6 +98,9 @@ inline constexpr size_t kTextCharacters = 8192;
 // (3.7 million pixels); text past them is cut before the surface is made.
 inline constexpr int kTextSurfaceSide = 4096;
 inline constexpr int64_t kTextSurfacePixels = 4 * 1024 * 1024;
+// Font faces open at once (a font at one size each): a screen uses a few sizes. Each holds a file descriptor and its
+// glyphs, so the count keeps both flat whatever sizes the layouts name; a face past it is resized or closed.
+inline constexpr int kFontFaces = 8;
 
 // Bytes of any other whole-file read of a file from outside (FileUtils::getStringFromFile, getDataFromFile): the
 // largest file read whole is a picture, capped the same.

@@ -485,7 +485,8 @@ Node* LayoutNodeReader::createText(const rapidjson::Value& object, const std::st
     readString(object, "text", text, path);
     readString(object, "font", font, path);
     readNumber(object, "fontSize", fontSize, path);
-    ui::Text* label = ui::Text::create(text, font, fontSize);
+    // The text is set once its box is: it is laid out once, for the box.
+    ui::Text* label = ui::Text::create("", font, fontSize);
     if (!label) {
         return nullptr;
     }
@@ -514,6 +515,7 @@ Node* LayoutNodeReader::createText(const rapidjson::Value& object, const std::st
     if (readPair(object, "area", area.width, area.height, path)) {
         label->setTextAreaSize(area);
     }
+    label->setString(text);
     return label;
 }
 

@@ -3,13 +3,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <map>
-#include <utility>
-
 #include "base/Director.h"
 #include "base/InputLimits.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
+#include "door/FontDoor.h"
 #include "door/TextDoor.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
@@ -20,8 +18,6 @@ namespace engine {
 
 namespace {
 
-std::string g_defaultFont;
-
 // A box side in pixels, 0 for none: a side wider than a label's surface can be is taken as that side.
 int boxPixels(float points, float scale) {
     const float pixels = points * scale;
@@ -31,50 +27,9 @@ int boxPixels(float points, float scale) {
     return pixels < float(limits::kTextSurfaceSide) ? static_cast<int>(pixels) : limits::kTextSurfaceSide;
 }
 
-const char* const kSystemFonts[] = {
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
-
-std::string findDefaultFont() {
-    if (!g_defaultFont.empty()) {
-        return g_defaultFont;
-    }
-    for (const char* path : kSystemFonts) {
-        if (FileUtils::getInstance()->isFileExist(path)) {
-            g_defaultFont = path;
-            break;
-        }
-    }
-    return g_defaultFont;
-}
-
-TTF_Font* openFont(const std::string& path, int pixelSize) {
-    // Kept for the whole run (never destroyed, so it stays reachable at exit).
-    static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>();
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        log("fonts: %s", TTF_GetError());
-        return nullptr;
-    }
-    const auto key = std::make_pair(path, pixelSize);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) {
-        return it->second;
-    }
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-    fonts[key] = font; // null is remembered too: a bad font is reported once
-    if (!font) {
-        log("cannot open font %s: %s", path.c_str(), TTF_GetError());
-    }
-    return font;
-}
-
-std::string resolveFont(const std::string& fontFile) {
-    if (fontFile.empty()) {
-        return {};
-    }
-    return FileUtils::getInstance()->fullPathForFilename(fontFile);
+// A font size in pixels, sizes past the font limit drawn at it.
+int pixelSize(float points, float scale) {
+    return std::max(1, static_cast<int>(std::min(points, limits::kFontSize) * scale + 0.5f));
 }
 
 float pixelsPerPoint() {
@@ -84,13 +39,17 @@ float pixelsPerPoint() {
 
 } // namespace
 
-void setDefaultFont(const std::string& fontFile) { g_defaultFont = resolveFont(fontFile); }
-const std::string& getDefaultFont() {
-    findDefaultFont();
-    return g_defaultFont;
+void setDefaultFont(const std::string& fontFile) {
+    door::setDefaultFont(fontFile.empty() ? "" : FileUtils::getInstance()->fullPathForFilename(fontFile));
 }
 
-Label::Label() { _anchorPoint = Vec2::ANCHOR_MIDDLE; }
+const std::string& getDefaultFont() {
+    return door::defaultFont();
+}
+
+Label::Label() {
+    _anchorPoint = Vec2::ANCHOR_MIDDLE;
+}
 
 Label::~Label() {
     if (_texture) {
@@ -108,7 +67,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     label->_dimensions = dimensions;
     label->_hAlign = hAlignment;
     label->_vAlign = vAlignment;
-    label->updateTexture();
+    label->layOut();
     label->autorelease();
     return label;
 }
@@ -119,7 +78,7 @@ Label* Label::create(const std::string& text, const std::string& fontFile, float
         delete label;
         return nullptr;
     }
-    label->updateTexture();
+    label->layOut();
     label->autorelease();
     return label;
 }
@@ -128,44 +87,48 @@ bool Label::initLabel(const std::string& text, const std::string& fontFile, floa
     _text = text;
     _fontFile = fontFile;
     _fontSize = fontSize > 0 ? fontSize : 24.f;
-    _resolvedFont = resolveFont(fontFile);
-    if (_resolvedFont.empty() || !openFont(_resolvedFont, static_cast<int>(std::min(_fontSize, limits::kFontSize)))) {
-        if (strictFont) {
-            log("cannot open font file: %s", fontFile.c_str());
-            return false;
-        }
-        _resolvedFont = findDefaultFont();
+    _resolvedFont = strictFont ? door::programFont(fontFile) : door::fontFor(fontFile);
+    if (strictFont && (_resolvedFont.empty() || !door::fontFace(_resolvedFont, pixelSize(_fontSize, 1.f)))) {
+        log("cannot open font file: %s", fontFile.c_str());
+        return false;
     }
     return true;
+}
+
+TTF_Font* Label::face(float scale) {
+    const int size = pixelSize(_fontSize, scale);
+    TTF_Font* font = _resolvedFont.empty() ? nullptr : door::fontFace(_resolvedFont, size);
+    if (!font && _resolvedFont != door::defaultFont()) {
+        _resolvedFont = door::defaultFont();
+        font = _resolvedFont.empty() ? nullptr : door::fontFace(_resolvedFont, size);
+    }
+    return font;
 }
 
 void Label::setString(const std::string& text) {
     if (text != _text) {
         _text = text;
-        updateTexture();
+        layOut();
     }
 }
 
 void Label::setFontName(const std::string& fontFile) {
     _fontFile = fontFile;
-    _resolvedFont = resolveFont(fontFile);
-    if (_resolvedFont.empty()) {
-        _resolvedFont = findDefaultFont();
-    }
-    updateTexture();
+    _resolvedFont = door::fontFor(fontFile);
+    layOut();
 }
 
 void Label::setFontSize(float size) {
     if (size > 0 && size != _fontSize) {
         _fontSize = size;
-        updateTexture();
+        layOut();
     }
 }
 
 void Label::setTextColor(const Color4B& color) {
     if (color != _textColor) {
         _textColor = color;
-        markDirty();
+        _textureDirty = true;
     }
 }
 
@@ -174,39 +137,44 @@ void Label::setDimensions(const Size& dimensions) {
         return;
     }
     _dimensions = dimensions;
-    updateTexture();
+    layOut();
 }
 
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     _hAlign = h;
     _vAlign = v;
-    updateTexture();
+    _textureDirty = true;
 }
 
-void Label::setHorizontalAlignment(TextHAlignment h) { setAlignment(h, _vAlign); }
-void Label::setVerticalAlignment(TextVAlignment v) { setAlignment(_hAlign, v); }
+void Label::setHorizontalAlignment(TextHAlignment h) {
+    setAlignment(h, _vAlign);
+}
+void Label::setVerticalAlignment(TextVAlignment v) {
+    setAlignment(_hAlign, v);
+}
 
 void Label::setMaskCharacter(const std::string& mask) {
     _mask = mask;
-    updateTexture();
+    layOut();
 }
 
 Size Label::getTextSize() {
     if (_dirty) {
-        updateTexture();
+        layOut();
     }
     return _textSize;
 }
 
 const std::string& Label::getShownString() {
     if (_dirty) {
-        updateTexture();
+        layOut();
     }
     return _shown;
 }
 
-void Label::updateTexture() {
+void Label::layOut() {
     _dirty = false;
+    _textureDirty = true;
     const float scale = pixelsPerPoint();
     _renderedScale = scale;
     if (_texture) {
@@ -215,8 +183,8 @@ void Label::updateTexture() {
     }
     _textSize = Size::ZERO;
     _shown.clear();
-    const int pixelSize = std::max(1, int(std::min(_fontSize, limits::kFontSize) * scale + 0.5f));
-    TTF_Font* font = _resolvedFont.empty() ? nullptr : openFont(_resolvedFont, pixelSize);
+    _block = {};
+    TTF_Font* font = face(scale);
     if (!font) {
         setContentSize(_dimensions);
         return;
@@ -231,31 +199,14 @@ void Label::updateTexture() {
             shown += _mask;
         }
     }
-    const int wrap = boxPixels(_dimensions.width, scale);
-    const door::TextBlock block = door::layOutText(font, shown, wrap, boxPixels(_dimensions.height, scale));
-    for (size_t i = 0; i < block.lines.size(); ++i) {
-        _shown += i == 0 ? block.lines[i] : "\n" + block.lines[i];
+    _block = door::layOutText(font, shown, boxPixels(_dimensions.width, scale), boxPixels(_dimensions.height, scale));
+    for (size_t i = 0; i < _block.lines.size(); ++i) {
+        _shown += i == 0 ? _block.lines[i] : "\n" + _block.lines[i];
     }
-    int align = TTF_WRAPPED_ALIGN_LEFT;
-    if (_hAlign == TextHAlignment::CENTER) {
-        align = TTF_WRAPPED_ALIGN_CENTER;
-    } else if (_hAlign == TextHAlignment::RIGHT) {
-        align = TTF_WRAPPED_ALIGN_RIGHT;
-    }
-    // The text colour is baked in: the software renderer blits unmodulated textures several times faster.
-    const SDL_Color color{_textColor.r, _textColor.g, _textColor.b, _textColor.a};
-    if (SDL_Surface* surface = door::renderText(font, block, color, wrap, align)) {
-        _textSize = Size(surface->w / scale, surface->h / scale);
-        auto* texture = new Texture2D();
-        if (texture->initWithSurface(surface)) {
-            _texture = texture;
-        } else {
-            texture->release();
-        }
-        SDL_FreeSurface(surface);
+    if (_block.width > 0) {
+        _textSize = Size(_block.width / scale, _block.height / scale);
     } else if (shown.empty()) {
         _textSize = Size(0, TTF_FontHeight(font) / scale);
-        _textSize.width = 0;
     }
     if (_dimensions.width > 0 || _dimensions.height > 0) {
         setContentSize(Size(_dimensions.width > 0 ? _dimensions.width : _textSize.width,
@@ -265,9 +216,38 @@ void Label::updateTexture() {
     }
 }
 
+void Label::render() {
+    _textureDirty = false;
+    if (_texture) {
+        _texture->release();
+        _texture = nullptr;
+    }
+    TTF_Font* font = _block.width > 0 ? face(_renderedScale) : nullptr;
+    int align = TTF_WRAPPED_ALIGN_LEFT;
+    if (_hAlign == TextHAlignment::CENTER) {
+        align = TTF_WRAPPED_ALIGN_CENTER;
+    } else if (_hAlign == TextHAlignment::RIGHT) {
+        align = TTF_WRAPPED_ALIGN_RIGHT;
+    }
+    // The text colour is baked in: the software renderer blits unmodulated textures several times faster.
+    const SDL_Color color{_textColor.r, _textColor.g, _textColor.b, _textColor.a};
+    if (SDL_Surface* surface = door::renderText(font, _block, color, align)) {
+        auto* texture = new Texture2D();
+        if (texture->initWithSurface(surface)) {
+            _texture = texture;
+        } else {
+            texture->release();
+        }
+        SDL_FreeSurface(surface);
+    }
+}
+
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (_dirty || _renderedScale != pixelsPerPoint()) {
-        updateTexture();
+        layOut();
+    }
+    if (_textureDirty) {
+        render();
     }
     if (!_texture) {
         return;

@@ -1,9 +1,11 @@
 // Text drawn with SDL_ttf at the view's pixel density, laid out and rendered by the text door: cut to what its box
-// shows, at most the text limits' characters, side and area, and sizes past the font limit drawn at it.
+// shows, at most the text limits' characters, side and area, and sizes past the font limit drawn at it. Only the
+// program's own fonts are used (door/FontDoor.h). The text is laid out when it changes and rendered when drawn.
 #pragma once
 
 #include <string>
 
+#include "door/TextDoor.h"
 #include "scene/Node.h"
 
 namespace engine {
@@ -13,17 +15,17 @@ class Texture2D;
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
-// The font every text falls back to when its own is empty or cannot be opened.
+// The font every text falls back to when its own is empty, not one of the program's, or cannot be opened.
 void setDefaultFont(const std::string& fontFile);
 const std::string& getDefaultFont();
 
 class Label : public Node {
 public:
-    // Null when the font file cannot be opened. Content width = the rendered width of the text.
+    // Null when the font is not one of the program's or cannot be opened. Content width = the width of the text.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                 const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
-    // Falls back to the default font.
+    // Any other font than the program's falls back to the default font.
     static Label* create(const std::string& text, const std::string& fontFile, float fontSize);
     ~Label() override;
 
@@ -53,8 +55,12 @@ public:
 protected:
     Label();
     bool initLabel(const std::string& text, const std::string& fontFile, float fontSize, bool strictFont);
-    void updateTexture();
-    void markDirty() { _dirty = true; }
+    // The face of the label's font at its size in pixels for the view's scale; the default font's when its own
+    // cannot be opened.
+    TTF_Font* face(float scale);
+    // Lays the text out for its box and sets the content size; the texture is made again at the next draw.
+    void layOut();
+    void render();
 
     std::string _text;
     std::string _fontFile;
@@ -66,10 +72,12 @@ protected:
     TextVAlignment _vAlign = TextVAlignment::TOP;
     std::string _mask;
     std::string _shown;
+    door::TextBlock _block;
     Texture2D* _texture = nullptr;
     Size _textSize;
     float _renderedScale = 0.f;
     bool _dirty = true;
+    bool _textureDirty = true;
 };
 
 } // namespace engine

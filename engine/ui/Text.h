@@ -33,6 +33,9 @@ public:
     void setTextVerticalAlignment(TextVAlignment alignment);
     TextVAlignment getTextVerticalAlignment() const { return _vAlignment; }
 
+    // The label that lays the text out and draws it.
+    Label* getVirtualRenderer() const { return _label; }
+
     void ignoreContentAdaptWithSize(bool ignore) override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 

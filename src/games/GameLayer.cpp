@@ -21,14 +21,15 @@
 #include "base/StringUtils.h"
 #include "common/AudioManager.h"
 #include "common/CommonTools.h"
+#include "common/FileManager.h"
 #include "common/GDataManager.h"
+#include "common/NavLayerTag.h"
 #include "common/PlistManager.h"
+#include "common/Routes.h"
 #include "common/SFAnimation.h"
 #include "common/TipsManager.h"
 #include "common/UITools.h"
 #include "games/GameManager.h"
-#include "lesson/LogicTopicScene.h"
-#include "common/FileManager.h"
 #include "platform/FileUtils.h"
 #include "tools/MusicLayer.h"
 #include "tools/RankLayer.h"
@@ -72,9 +73,8 @@ int pageCount() {
 // The lesson player removes this frame when it opens an entry: it does so on its next frame, after the click
 // handler that asked for it has returned.
 void goToNav(int nav) {
-    LogicTopicScene* player = GDataManager::getInstance()->logicTopicScene;
-    if (player) {
-        player->scheduleOnce([player, nav](float) { player->selectNav(nav); }, 0.f, "gameNav");
+    if (engine::Node* player = Routes::lessonPlayer()) {
+        player->scheduleOnce([nav](float) { Routes::toLessonNav(nav); }, 0.f, "gameNav");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "lesson/UnsentResults.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -9,10 +10,11 @@
 #include "base/Scheduler.h"
 #include "base/StringUtils.h"
 #include "common/BaseScene.h"
+#include "common/FileManager.h"
+#include "common/GDataManager.h"
 #include "common/PlistManager.h"
 #include "common/TipsManager.h"
 #include "lesson/UnsentResultsFile.h"
-#include "common/FileManager.h"
 #include "net/HttpManager.h"
 #include "platform/FileUtils.h"
 
@@ -23,25 +25,33 @@ namespace {
 const char* const kSaveScore = "saveScore";
 const char* const kTellKey = "UnsentResults::tell";
 
+// What is told to one teacher at the end of their round: their own lessons only.
+struct Tally {
+    // Accepted since last told, in any round (a reply may come after another teacher's login).
+    int sent = 0;
+    // Their lessons in the file that a damaged record of accepted ones may have named.
+    int twice = 0;
+    // What a damaged file lost and where it went, told to the teacher whose login or keep found it.
+    std::string setAside;
+};
+
 struct Memory {
     // Kept while the file could not be written; gone when the program ends.
     std::vector<Upload> inMemory;
     // Accepted and not yet out of the file nor in the record beside it.
     std::vector<Upload> acceptedInMemory;
-    // What a damaged file lost and where it went: told as tip is, in a tip of its own.
-    std::string setAside;
-    // Accepted uploads a damaged record lost that may be sent again.
-    int maybeTwice = 0;
-    // Whose kept uploads are being sent; empty between rounds.
+    std::map<std::string, Tally> tallies;
+    // The teacher of the last login; their round is under way while round is true.
     std::string teacher;
+    bool round = false;
     // Sent in this round (accepted or not): each is tried once per login.
     std::vector<Upload> tried;
-    // Accepted in this round.
-    int sent = 0;
-    // The one upload whose reply is awaited.
+    // The teacher's lessons in the file at its last read that worked, less those accepted since.
+    std::vector<Upload> lastRead;
+    // The one upload whose reply is awaited, whoever's round sent it.
     std::optional<Upload> awaited;
-    // Told once the login scene is left, which would take a tip with it.
-    std::vector<std::string> tips;
+    // Texts per teacher, told once the login scene is left while that teacher is logged in.
+    std::map<std::string, std::vector<std::string>> tips;
     // Replies of a forgotten round find nothing.
     int generation = 0;
 };
@@ -55,7 +65,7 @@ std::string text(const char* key, int count) {
     return engine::StringUtils::format(PlistManager::getInstance()->getText(key).c_str(), count);
 }
 
-// Removes the first upload equal to this one.
+// Removes the first upload that is this one.
 bool eraseOne(std::vector<Upload>& uploads, const Upload& upload) {
     auto it = std::find(uploads.begin(), uploads.end(), upload);
     if (it == uploads.end()) {
@@ -70,6 +80,23 @@ struct Waiting {
     // The record beside the file holds something, read or not: it goes when the file is rewritten.
     bool record = false;
 };
+
+// Each lesson a damaged record lost was one of the file's; which ones is not known, so each teacher is told of their
+// own lessons still in the file, never more than the record lost when its text says how many.
+void countTwice(const Stored& record, const std::vector<Upload>& file) {
+    if (record.unread == 0) {
+        return;
+    }
+    std::map<std::string, int> lessons;
+    for (const Upload& upload : file) {
+        ++lessons[upload.teacher];
+    }
+    for (const auto& [teacher, count] : lessons) {
+        const int twice = record.cut ? count : std::min(count, record.unread);
+        int& told = memory().tallies[teacher].twice;
+        told = std::max(told, twice);
+    }
+}
 
 // The file's uploads less those the server has accepted: never sent again, never counted as waiting. Either file
 // that could not be read now makes the whole failed: nothing of it is sent or written.
@@ -92,40 +119,56 @@ Waiting waitingInFile() {
     for (const Upload& upload : accepted) {
         eraseOne(stored.uploads, upload);
     }
+    countTwice(record, stored.uploads);
     if (record.unread > 0) {
-        // Each lesson the record lost is one of the file's: one that still reads is sent again, as many as there
-        // are; the others are among those the file lost, which the server then already has.
+        // The lessons the record lost beyond those still in the file are among those the file lost, which the
+        // server then already has: not told as unread.
         const int twice = std::min<int>(record.unread, static_cast<int>(stored.uploads.size()));
-        memory().maybeTwice = twice;
         stored.unread = std::max(0, stored.unread - (record.unread - twice));
     }
     return waiting;
 }
 
 // Writes what waitingInFile gave (and changes): the accepted ones leave the file with it, and a damaged file
-// moved aside is noted for the teacher.
-bool rewrite(const Stored& stored) {
+// moved aside is noted for the teacher whose login or keep found it.
+bool rewrite(const Stored& stored, const std::string& teacher) {
     std::string aside;
     if (!save(stored, &aside)) {
         return false;
     }
     memory().acceptedInMemory.clear();
-    saveAccepted({});
+    if (!saveAccepted({})) {
+        // Its entries name lessons no longer in the file; the next login or keep removes it.
+        engine::log("error unsent results: the record of accepted uploads stays until the next login");
+    }
     if (!aside.empty() && stored.unread > 0) {
-        memory().setAside =
+        memory().tallies[teacher].setAside =
             engine::StringUtils::format(PlistManager::getInstance()->getText("ScoreStr4").c_str(), stored.unread,
                                         ("res/" + aside.substr(aside.rfind('/') + 1)).c_str());
     }
     return true;
 }
 
-std::vector<Upload> waitingFor(const std::string& teacher) {
-    std::vector<Upload> uploads = waitingInFile().stored.uploads;
-    uploads.insert(uploads.end(), memory().inMemory.begin(), memory().inMemory.end());
+std::vector<Upload> ofTeacher(std::vector<Upload> uploads, const std::string& teacher) {
     uploads.erase(std::remove_if(uploads.begin(), uploads.end(),
                                  [&teacher](const Upload& upload) { return upload.teacher != teacher; }),
                   uploads.end());
     return uploads;
+}
+
+// The teacher's waiting lessons; a file that does not read now counts as at its last read in this round.
+std::vector<Upload> waitingFor(const std::string& teacher, bool* fileRead = nullptr) {
+    const Stored stored = waitingInFile().stored;
+    Memory& state = memory();
+    if (!stored.failed) {
+        state.lastRead = ofTeacher(stored.uploads, teacher);
+    }
+    if (fileRead) {
+        *fileRead = !stored.failed;
+    }
+    std::vector<Upload> uploads = state.lastRead;
+    uploads.insert(uploads.end(), state.inMemory.begin(), state.inMemory.end());
+    return ofTeacher(std::move(uploads), teacher);
 }
 
 void tellWhenLoginLeft(float) {
@@ -134,44 +177,53 @@ void tellWhenLoginLeft(float) {
         return;
     }
     director->getScheduler()->unschedule(kTellKey, &memory());
-    // One dialog, its texts a line each: a tip over a tip would hide the first.
+    // One dialog, its texts a line each: a tip over a tip would hide the first. Another teacher's wait for them.
+    auto own = memory().tips.find(memory().teacher);
+    if (own == memory().tips.end()) {
+        return;
+    }
     std::string told;
-    for (const std::string& tip : memory().tips) {
+    for (const std::string& tip : own->second) {
         told += (told.empty() ? "" : "\n") + tip;
     }
-    memory().tips.clear();
-    if (!told.empty()) {
-        TipsManager::getInstance()->showTips(told, nullptr, nullptr);
+    memory().tips.erase(own);
+    TipsManager::getInstance()->showTips(told, nullptr, nullptr);
+}
+
+void tellLater() {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (!scheduler->isScheduled(kTellKey, &memory())) {
+        scheduler->schedule(tellWhenLoginLeft, &memory(), 0.f, false, kTellKey);
     }
 }
 
 void endRound(size_t waiting) {
     Memory& state = memory();
-    engine::log("unsent results: %d sent, %zu of %s still waiting", state.sent, waiting, state.teacher.c_str());
-    state.teacher.clear();
+    engine::log("unsent results: %zu of %s still waiting", waiting, state.teacher.c_str());
+    state.round = false;
     state.tried.clear();
-    std::vector<std::string>& tips = state.tips;
-    if (state.sent > 0) {
-        tips.push_back(text("ScoreStr5", state.sent));
+    state.lastRead.clear();
+    Tally tally = std::move(state.tallies[state.teacher]);
+    state.tallies.erase(state.teacher);
+    std::vector<std::string> tips;
+    if (tally.sent > 0) {
+        tips.push_back(text("ScoreStr5", tally.sent));
     }
     if (waiting > 0) {
         tips.push_back(text("ScoreStr3", static_cast<int>(waiting)));
     }
-    if (!state.setAside.empty()) {
-        tips.push_back(std::move(state.setAside));
-        state.setAside.clear();
+    if (!tally.setAside.empty()) {
+        tips.push_back(std::move(tally.setAside));
     }
-    if (state.maybeTwice > 0) {
-        tips.push_back(text("ScoreStr6", state.maybeTwice));
+    if (tally.twice > 0) {
+        tips.push_back(text("ScoreStr6", tally.twice));
     }
-    state.sent = 0;
-    state.maybeTwice = 0;
-    if (tips.empty()) {
-        return;
+    if (!tips.empty()) {
+        std::vector<std::string>& told = state.tips[state.teacher];
+        told.insert(told.end(), tips.begin(), tips.end());
     }
-    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
-    if (!scheduler->isScheduled(kTellKey, &state)) {
-        scheduler->schedule(tellWhenLoginLeft, &state, 0.f, false, kTellKey);
+    if (state.tips.count(state.teacher)) {
+        tellLater();
     }
 }
 
@@ -193,14 +245,15 @@ void recordAccepted(const Upload& sent) {
 
 void onAccepted(const Upload& sent) {
     Memory& state = memory();
-    ++state.sent;
+    ++state.tallies[sent.teacher].sent;
+    eraseOne(state.lastRead, sent);
     if (sent.inMemory) {
         eraseOne(state.inMemory, sent);
         return;
     }
     // Accepted before anything can fail: no read or write after this sends it again.
     state.acceptedInMemory.push_back(sent);
-    if (!rewrite(waitingInFile().stored)) {
+    if (!rewrite(waitingInFile().stored, sent.teacher)) {
         recordAccepted(sent);
     }
 }
@@ -211,19 +264,21 @@ void send(const Upload& upload) {
     state.tried.push_back(upload);
     const int generation = state.generation;
     auto current = [generation] { return memory().generation == generation; };
-    // Still kept: a stale login ends the round of its teacher, and only that one, without a second copy.
-    const auto onUnauthorized = [current, teacher = upload.teacher] {
+    // Still kept: a stale login ends the round of the login it answers, and only that one, without a second copy.
+    HttpManager* http = HttpManager::getInstance();
+    const auto onUnauthorized = [current, token = http->token] {
         if (current()) {
             memory().awaited.reset();
-            if (teacher == memory().teacher) {
-                endRound(waitingFor(teacher).size());
+            if (memory().round && token == HttpManager::getInstance()->token) {
+                endRound(waitingFor(memory().teacher).size());
             } else {
                 sendNext();
             }
         }
         return std::string();
     };
-    HttpManager::getInstance()->sendRequest(
+    // In the background: the loading panel is for what the teacher asked for.
+    http->sendInBackground(
         kSaveScore,
         [current, upload](const std::string&, rapidjson::Value&) {
             if (current()) {
@@ -232,7 +287,7 @@ void send(const Upload& upload) {
                 sendNext();
             }
         },
-        true, "union",
+        "union",
         [current](int code, const std::string& message) {
             engine::log("unsent results kept: %d %s", code, message.c_str());
             if (current()) {
@@ -245,13 +300,18 @@ void send(const Upload& upload) {
 
 void sendNext() {
     Memory& state = memory();
-    if (state.teacher.empty()) {
+    if (!state.round || state.awaited) {
         return;
     }
     std::vector<Upload> skipped = state.tried;
-    const std::vector<Upload> waiting = waitingFor(state.teacher);
+    bool fileRead = true;
+    const std::vector<Upload> waiting = waitingFor(state.teacher, &fileRead);
     for (const Upload& upload : waiting) {
-        if (!eraseOne(skipped, upload)) {
+        if (eraseOne(skipped, upload)) {
+            continue;
+        }
+        // Nothing goes from a file that does not read now; what it held at its last read is told as waiting.
+        if (fileRead || upload.inMemory) {
             send(upload);
             return;
         }
@@ -265,29 +325,45 @@ bool keep(const std::string& teacher, const Fields& fields) {
     engine::FileUtils::getInstance()->createDirectory(FileManager::getInstance()->getResRoot());
     // A file that does not read now is never written over: this one stays in memory.
     Stored stored = waitingInFile().stored;
-    stored.uploads.push_back({teacher, fields, {}, false});
-    if (rewrite(stored)) {
+    const std::string id = newId();
+    stored.uploads.push_back({teacher, fields, {}, false, id});
+    if (rewrite(stored, teacher)) {
         return true;
     }
     engine::log("unsent results: kept in memory until the program ends");
-    memory().inMemory.push_back({teacher, fields, {}, true});
+    memory().inMemory.push_back({teacher, fields, {}, true, id});
     return false;
+}
+
+void keepClass(const Fields& fields) {
+    if (GDataManager::getInstance()->students.empty()) {
+        return;
+    }
+    if (!keep(HttpManager::getInstance()->account, fields)) {
+        engine::log("error unsent results: the class's results go with the program");
+    }
 }
 
 void sendFor(const std::string& teacher) {
     Memory& state = memory();
+    // A new login ends the earlier round: what it sent stays its teacher's, told at their next login.
     state.teacher = teacher;
+    state.round = true;
     state.tried.clear();
+    state.lastRead.clear();
     // Accepted ones left in the file go now that it may be written; a damaged file is moved aside once.
     const Waiting waiting = waitingInFile();
     if (waiting.stored.failed) {
         engine::log("unsent results: nothing sent from the file this time");
     } else if (waiting.stored.damaged || waiting.record || !state.acceptedInMemory.empty()) {
-        rewrite(waiting.stored);
+        rewrite(waiting.stored, teacher);
     }
-    // One kept upload is out at a time: the one out is this login's try of it, and its reply goes on with the round.
+    // One kept upload is out at a time: the one out goes on, then this round. When it is this teacher's, it is this
+    // login's try of it.
     if (state.awaited) {
-        state.tried.push_back(*state.awaited);
+        if (state.awaited->teacher == teacher) {
+            state.tried.push_back(*state.awaited);
+        }
         return;
     }
     sendNext();

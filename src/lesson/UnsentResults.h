@@ -14,6 +14,8 @@ std::string filePath();
 // Adds one upload of that teacher to the file. When the file cannot be written (logged) the upload is kept in
 // memory for the rest of the run instead, and false is returned.
 bool keep(const std::string& teacher, const Fields& fields);
+// Keeps the class's results of the logged-in teacher before the program ends; a class without pupils has none.
+void keepClass(const Fields& fields);
 // Tries each kept upload of the teacher once, one request at a time: an accepted one is removed (or, while the file
 // cannot be written, never sent again), a refused one stays for the next login and holds back none of the others.
 // How many still wait, and what a damaged file lost, is told once in a tip.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
@@ -9,8 +10,9 @@
 #include <rapidjson/writer.h>
 
 #include "base/Log.h"
-#include "net/DamagedFile.h"
+#include "base/StringUtils.h"
 #include "common/FileManager.h"
+#include "net/DamagedFile.h"
 #include "net/ReplyDoor.h"
 #include "platform/FileUtils.h"
 #include "platform/WholeFile.h"
@@ -36,6 +38,10 @@ bool readUpload(const rapidjson::Value& item, Upload& upload) {
         return false;
     }
     upload.teacher = text(teacher->value);
+    auto id = item.FindMember("id");
+    if (id != item.MemberEnd() && id->value.IsString()) {
+        upload.id = text(id->value);
+    }
     for (const auto& field : fields->value.GetObject()) {
         if (field.value.IsString()) {
             upload.fields[text(field.name)] = text(field.value);
@@ -56,6 +62,10 @@ void writeUpload(Writer& writer, const Upload& upload) {
     writer.StartObject();
     key("teacher");
     writer.String(upload.teacher.c_str(), static_cast<rapidjson::SizeType>(upload.teacher.size()));
+    if (!upload.id.empty()) {
+        key("id");
+        writer.String(upload.id.c_str(), static_cast<rapidjson::SizeType>(upload.id.size()));
+    }
     key("fields");
     writer.StartObject();
     for (const auto& [name, value] : upload.fields) {
@@ -124,6 +134,7 @@ Stored readEntries(const std::string& text) {
     }
     engine::log("error unsent results: unreadable from byte %zu", at);
     stored.damaged = true;
+    stored.cut = true;
     stored.unread += lessonsIn(text, at);
     if (stored.unread == 0 && stored.uploads.empty()) {
         // The program never writes a file without an upload.
@@ -184,6 +195,11 @@ std::string acceptedPath() {
 
 std::string filePath() {
     return FileManager::getInstance()->getResRoot() + "UnsentResults.json";
+}
+
+std::string newId() {
+    static std::mt19937_64 generator(std::random_device{}());
+    return engine::StringUtils::format("%016llx", static_cast<unsigned long long>(generator()));
 }
 
 Stored load() {

@@ -28,8 +28,12 @@ struct Upload {
     std::map<std::string, RawField> others;
     // Held in memory only: the file could not be written when it was kept.
     bool inMemory = false;
+    // Its own in the file ("id"), so two lessons of equal fields are two; none in a file kept before ids.
+    std::string id;
+    // The same lesson: by identity, or by value between two without one.
     bool operator==(const Upload& other) const {
-        return teacher == other.teacher && fields == other.fields && others == other.others;
+        return id == other.id &&
+               (!id.empty() || (teacher == other.teacher && fields == other.fields && others == other.others));
     }
 };
 
@@ -39,6 +43,8 @@ struct Stored {
     bool damaged = false;
     // Lessons in what does not read, as far as the text tells (at least one when no entry read).
     int unread = 0;
+    // The text stops before its end: more lessons than unread may be lost.
+    bool cut = false;
     // The file is there but could not be read now (a failed open or read, or past kMaxFileBytes): it holds no
     // uploads, is never written over nor moved aside, and is read again next time.
     bool failed = false;
@@ -49,6 +55,8 @@ struct Stored {
 inline constexpr uint64_t kMaxFileBytes = 16ull * 1024 * 1024;
 
 std::string filePath();
+// A new lesson's identity.
+std::string newId();
 // The entries that read whole: every one before a cut, any that is not an upload skipped; a byte-order mark before
 // the text is passed over. A missing file gives none.
 Stored load();

@@ -8,21 +8,21 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
+#include "common/FileManager.h"
 #include "common/GDataManager.h"
 #include "common/PlistManager.h"
 #include "common/TipsManager.h"
+#include "common/TopicManage.h"
 #include "common/UITools.h"
 #include "lesson/PopupLayer.h"
 #include "lesson/SFVideoPlayer.h"
 #include "lesson/UnsentResults.h"
 #include "net/CoursewareManager.h"
-#include "common/FileManager.h"
 #include "net/HttpManager.h"
 #include "net/MovieCheck.h"
 #include "platform/FileUtils.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
-#include "topics/TopicManage.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
@@ -171,10 +171,7 @@ std::string VideoLayer::resultsText() {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-void VideoLayer::saveScore(engine::Ref*) {
-    if (uploading) {
-        return;
-    }
+std::map<std::string, std::string> VideoLayer::classFields() {
     const GDataManager* data = GDataManager::getInstance();
     std::map<std::string, std::string> fields;
     fields["typeCode"] = decimal(data->courseTypeCode);
@@ -184,6 +181,14 @@ void VideoLayer::saveScore(engine::Ref*) {
     fields["lesson"] = decimal(data->lessonNumber);
     fields["classId"] = decimal(data->classIdSelected);
     fields["score"] = resultsText();
+    return fields;
+}
+
+void VideoLayer::saveScore(engine::Ref*) {
+    if (uploading) {
+        return;
+    }
+    const std::map<std::string, std::string> fields = classFields();
     HttpManager* http = HttpManager::getInstance();
     // Kept by value: a stale login takes the teacher to the login scene, and the results must outlive the page.
     const std::string teacher = http->account;

@@ -2,6 +2,7 @@
 // also uploads the class's results.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -36,6 +37,8 @@ public:
     void onSaveScoreFailed(int code, const std::string& message);
     // The pupils' results as the compact JSON array of the upload, in list order.
     static std::string resultsText();
+    // The "saveScore" fields of the current lecture and class, "score" the results text.
+    static std::map<std::string, std::string> classFields();
 
 private:
     // The title ribbon shown with the text.

@@ -7,9 +7,9 @@
 #include "common/BaseScene.h"
 #include "common/GDataManager.h"
 #include "common/PlistManager.h"
+#include "common/Routes.h"
 #include "common/SFAnimation.h"
 #include "common/TipsManager.h"
-#include "common/Routes.h"
 #include "common/UITools.h"
 #include "net/NetLimits.h"
 #include "net/ReplyDoor.h"
@@ -134,13 +134,25 @@ void HttpManager::sendRequest(const std::string& name, const HttpSuccessCallback
                               const HttpDropFlag& dropFlag) {
     showLoading();
     closeLoadingOnReply = closeLoading;
+    post(name, Callbacks{onSuccess, onFailure, onUnauthorized, token, false}, module, fields, dropFlag);
+}
+
+void HttpManager::sendInBackground(const std::string& name, const HttpSuccessCallback& onSuccess,
+                                   const std::string& module, const HttpFailureCallback& onFailure,
+                                   std::map<std::string, std::string> fields,
+                                   const HttpUnauthorizedCallback& onUnauthorized) {
+    post(name, Callbacks{onSuccess, onFailure, onUnauthorized, token, true}, module, fields, nullptr);
+}
+
+void HttpManager::post(const std::string& name, Callbacks callbacks, const std::string& module,
+                       const std::map<std::string, std::string>& fields, const HttpDropFlag& dropFlag) {
     HttpRequest* request = createRequest(name, static_cast<int>(HttpRequest::Type::POST), module);
     const std::string body = encodeForm(fields);
     request->setRequestData(body.data(), body.size());
     request->setDropFlag(dropFlag);
     // This request's own callbacks: a reply never reaches those of another request of the same name.
-    request->setResponseCallback(life.guard(
-        [this, name, callbacks = Callbacks{onSuccess, onFailure, onUnauthorized}](HttpClient*, HttpResponse* response) {
+    request->setResponseCallback(
+        life.guard([this, name, callbacks = std::move(callbacks)](HttpClient*, HttpResponse* response) {
             endFlight(name);
             if (response->getHttpRequest()->isDropped()) {
                 engine::log("%s dropped: its reply is no longer wanted", name.c_str());
@@ -212,7 +224,7 @@ void HttpManager::removeLoading() {
 
 void HttpManager::completeReply(HttpResponse* response, const std::string& name, const Callbacks& callbacks) {
     const HttpFailureCallback& onFailure = callbacks.onFailure;
-    if (closeLoadingOnReply) {
+    if (closeLoadingOnReply && !callbacks.background) {
         removeLoading();
     }
     if (!response) {
@@ -256,14 +268,19 @@ void HttpManager::completeReply(HttpResponse* response, const std::string& name,
     }
     const std::string message = replyMessage(document, name);
     if (typesOk && code == 401) {
-        refuseLogin(callbacks.onUnauthorized, message);
+        refuseLogin(callbacks, message);
         return;
     }
     fail(onFailure, code, message);
 }
 
-void HttpManager::refuseLogin(const HttpUnauthorizedCallback& onUnauthorized, const std::string& message) {
-    const std::string text = onUnauthorized ? onUnauthorized() : std::string();
+void HttpManager::refuseLogin(const Callbacks& callbacks, const std::string& message) const {
+    const std::string text = callbacks.onUnauthorized ? callbacks.onUnauthorized() : std::string();
+    if (callbacks.token != token) {
+        // An earlier login's token: the one in use is not refused, so its teacher is told nothing.
+        engine::log("401 for an earlier login: not told");
+        return;
+    }
     // On the login screen already: another login scene would only ask again ("version" at its entry).
     const bool onLogin = BaseScene::loginShows();
     TipsManager::getInstance()->showTips(text.empty() ? message : text, onLogin ? nullptr : Routes::toLogin,

@@ -42,6 +42,10 @@ public:
                      const std::string& module, const HttpFailureCallback& onFailure,
                      std::map<std::string, std::string> fields,
                      const HttpUnauthorizedCallback& onUnauthorized = nullptr, const HttpDropFlag& dropFlag = nullptr);
+    // A request the teacher did not ask for: no loading panel, and its reply leaves the panel as it is.
+    void sendInBackground(const std::string& name, const HttpSuccessCallback& onSuccess, const std::string& module,
+                          const HttpFailureCallback& onFailure, std::map<std::string, std::string> fields,
+                          const HttpUnauthorizedCallback& onUnauthorized);
     void showLoading();
     // Removes the loading panel now, whatever the flag (a scene that goes away while it is shown).
     void removeLoading();
@@ -69,13 +73,19 @@ private:
         HttpSuccessCallback onSuccess;
         HttpFailureCallback onFailure;
         HttpUnauthorizedCallback onUnauthorized;
+        // The token the request carried: a 401 for one no longer in use tells the current login nothing.
+        std::string token;
+        bool background = false;
     };
 
+    void post(const std::string& name, Callbacks callbacks, const std::string& module,
+              const std::map<std::string, std::string>& fields, const HttpDropFlag& dropFlag);
     void completeReply(engine::network::HttpResponse* response, const std::string& name, const Callbacks& callbacks);
     // The failure callback when there is one, else the tip with the message.
     static void fail(const HttpFailureCallback& onFailure, int32_t code, const std::string& message);
-    // The 401 tip, with the text the request's hook returns if any; either button leads to login.
-    static void refuseLogin(const HttpUnauthorizedCallback& onUnauthorized, const std::string& message);
+    // The 401 tip, with the text the request's hook returns if any; either button leads to login. Nothing is told
+    // for a token no longer in use (the hook still runs).
+    void refuseLogin(const Callbacks& callbacks, const std::string& message) const;
     void endFlight(const std::string& name);
 
     engine::Node* loadingPanel = nullptr; // retained while shown, so it never dangles

@@ -13,6 +13,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "common/GDataManager.h"
+#include "common/Routes.h"
 #include "net/HttpManager.h"
 #include "network/HttpClient.h"
 #include "platform/FileUtils.h"
@@ -255,6 +256,8 @@ TEST_F(Startup, WithoutADisplayItSaysThatItDrawsOffScreen) {
 }
 
 TEST_F(Startup, RunsTheLoginSceneWithTheVersion) {
+    // Start-up installs its own ways between screens, not the test harness.
+    Routes::install({});
     ASSERT_TRUE(launchWithFrame(Size(1280, 720)));
     EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
     support::stepFrames(1);
@@ -263,6 +266,10 @@ TEST_F(Startup, RunsTheLoginSceneWithTheVersion) {
     auto* version = dynamic_cast<ui::Text*>(support::findByName("Text_Version", scene));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->getString(), "Version:1.0.0(1)");
+    Routes::toLogin();
+    support::stepFrames(1);
+    auto* again = dynamic_cast<LoginScene*>(Director::getInstance()->getRunningScene());
+    EXPECT_TRUE(again && again != scene);
 }
 
 TEST_F(Startup, BackgroundStopsAndForegroundRestartsTheFrameStep) {

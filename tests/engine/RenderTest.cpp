@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
+
 #include "base/Director.h"
 #include "render/Texture2D.h"
 #include "render/TextureCache.h"
@@ -121,6 +123,15 @@ TEST_F(Rendering, LabelWidthIsTheRenderedTextWidth) {
     auto* longText = Label::createWithTTF("abcdefgh", getDefaultFont(), 24);
     EXPECT_GT(longText->getContentSize().width, shortText->getContentSize().width);
     EXPECT_EQ(Label::createWithTTF("x", "/no/such/font.ttf", 24), nullptr);
+}
+
+TEST_F(Rendering, OnlyTheProgramsOwnFontsAreOpenedHoweverTheirPathIsSpelt) {
+    std::string spelt = getDefaultFont();
+    spelt.insert(spelt.rfind('/'), "/.");
+    EXPECT_NE(Label::createWithTTF("x", spelt, 24), nullptr);
+    // A copy of the same font in a pack's folder is not the program's.
+    std::filesystem::copy_file(getDefaultFont(), dir.file("Pack.ttc"));
+    EXPECT_EQ(Label::createWithTTF("x", dir.file("Pack.ttc"), 24), nullptr);
 }
 
 TEST_F(Rendering, StreamingTextureUploadsFramesWithoutReallocating) {

@@ -106,6 +106,20 @@ const std::vector<Row>& table() {
         {"text.fontSize.at", "engine::CSLoader::createNode", packLogin("", 96), loadLogin(), PASSES},
         {"text.fontSize.past", "engine::CSLoader::createNode", packLogin("", 97), loadLogin(), GIVEN_WAY},
 
+        // Fonts and text: layouts of the pack drawn once, each Text in full.
+        {"font.outside.one", "engine::CSLoader::createNode", textsNaming(kPackFont, 1, 1), drawLayout("Texts.csb"),
+         GIVEN_WAY},
+        {"font.outside.sizesAndSpellings", "engine::CSLoader::createNode", textsNaming(kPackFont, 960, 10),
+         drawLayout("Texts.csb"), GIVEN_WAY},
+        {"font.own.texts1020", "engine::CSLoader::createNode", textsNaming(kOwnFont, 1020, 10), drawLayout("Texts.csb"),
+         PASSES},
+        {"font.packLogin.over1024", "engine::CSLoader::createNode", packLoginInItsFont(1100),
+         drawLayout("LoginScene.csb"), GIVEN_WAY},
+        {"text.wideBox.shortLines", "engine::CSLoader::createNode", textsOf(20, 1200, 3, 4096, 4096),
+         drawLayout("Texts.csb"), BOUNDED},
+        {"text.characters.30Texts", "engine::CSLoader::createNode", textsOf(30, 8192, 0, 240, 1400),
+         drawLayout("Texts.csb"), BOUNDED},
+
         // Layouts and property lists.
         {"layout.bytes.at", "engine::CSLoader::createNode", layoutOfBytes(256 * 1024), readLayout(), PASSES},
         {"layout.bytes.past", "engine::CSLoader::createNode", layoutOfBytes(256 * 1024 + 1), readLayout(), REFUSED},
@@ -131,7 +145,7 @@ const std::vector<Row>& table() {
 
         // Kept files.
 
-        // Replies.
+        // Replies; the past rows through the request names that choose their caps.
         {"reply.nesting.at", "ReplyDoor::read", replyNested(netlimits::kReplyDepth), parseReply(OTHER_REPLY), PASSES},
         {"reply.nesting.past", "ReplyDoor::read", replyNested(netlimits::kReplyDepth + 1), parseReply(OTHER_REPLY),
          REFUSED},
@@ -142,21 +156,24 @@ const std::vector<Row>& table() {
         {"reply.items.past", "ReplyDoor::read", replyListOf(netlimits::kReplyItems + 1), parseReply(OTHER_REPLY),
          REFUSED},
         {"class.pupils.at", "ReplyDoor::read", classOfPupils(netlimits::kClassPupils), parseReply(CLASS), PASSES},
-        {"class.pupils.past", "ReplyDoor::read", classOfPupils(netlimits::kClassPupils + 1), parseReply(CLASS),
-         REFUSED},
+        {"class.pupils.past", "ReplyDoor::read", classOfPupils(netlimits::kClassPupils + 1),
+         parseReplyTo("getStudentList"), REFUSED},
         {"class.pupils.12000", "ReplyDoor::read", classOfPupils(12000), parseReply(CLASS), REFUSED},
         {"courses.items.at", "ReplyDoor::read", replyListOf(netlimits::kCourseItems), parseReply(COURSES), PASSES},
-        {"courses.items.past", "ReplyDoor::read", replyListOf(netlimits::kCourseItems + 1), parseReply(COURSES),
-         BOUNDED},
+        {"courses.items.past", "ReplyDoor::read", replyListOf(netlimits::kCourseItems + 1),
+         parseReplyTo("getCoursePermission"), BOUNDED},
         {"lectures.items.at", "ReplyDoor::read", replyListOf(netlimits::kLectureItems), parseReply(LECTURES), PASSES},
-        {"lectures.items.past", "ReplyDoor::read", replyListOf(netlimits::kLectureItems + 1), parseReply(LECTURES),
-         BOUNDED},
+        {"lectures.items.past", "ReplyDoor::read", replyListOf(netlimits::kLectureItems + 1),
+         parseReplyTo("getCourseList"), BOUNDED},
+        {"lectures.cutItemDepth.past", "ReplyDoor::read", replyListNestedPast(netlimits::kLectureItems, 1000000),
+         parseReplyTo("getCourseList"), REFUSED},
         {"questions.items.at", "ReplyDoor::read", replyListOf(netlimits::kQuestionItems), parseReply(QUESTIONS),
          PASSES},
-        {"questions.items.past", "ReplyDoor::read", replyListOf(netlimits::kQuestionItems + 1), parseReply(QUESTIONS),
-         BOUNDED},
+        {"questions.items.past", "ReplyDoor::read", replyListOf(netlimits::kQuestionItems + 1),
+         parseReplyTo("getCourseQuestionList"), BOUNDED},
         {"icons.items.at", "ReplyDoor::read", replyListOf(netlimits::kIconItems), parseReply(ICONS), PASSES},
-        {"icons.items.past", "ReplyDoor::read", replyListOf(netlimits::kIconItems + 1), parseReply(ICONS), BOUNDED},
+        {"icons.items.past", "ReplyDoor::read", replyListOf(netlimits::kIconItems + 1), parseReplyTo("getCourseIcon"),
+         BOUNDED},
 
         // Archives.
         {"archive.entries.at", "ZipUnpacker::extract", zipOfEntries(65535), extractArchive(), PASSES},
@@ -168,6 +185,7 @@ const std::vector<Row>& table() {
         {"archive.content.ceiling.past", "ZipUnpacker::extract", sparseZipDeclaring((4ll << 30) + 1), extractArchive(), REFUSED},
         {"archive.entry.streamed.at", "ZipUnpacker::extract", zipDeclaringMore(0), extractStreamed(), PASSES},
         {"archive.entry.streamed.past", "ZipUnpacker::extract", zipDeclaringMore(1), extractStreamed(), REFUSED},
+        {"archive.entry.inMemory.past", "ZipUnpacker::extract", zipOfLargeEntry(kMiB256), extractArchive(), PASSES, {2000, 150, 300}},
 
         // Downloads.
         {"download.picture.bytes.at", "DownManager::downloadFile", servedBody(kMiB16, false, "logo.png"), downloadFile(), PASSES},
@@ -186,6 +204,7 @@ const std::vector<Row>& table() {
         {"movie.side.at", "MovieCheck", movieOfSize(1920, 1080), checkMovie(), PASSES, {5000, 150}},
         {"movie.width.past", "MovieCheck", movieOfSize(1921, 1080), checkMovie(), REFUSED, {5000, 150}},
         {"movie.height.past", "MovieCheck", movieOfSize(1920, 1081), checkMovie(), REFUSED, {5000, 150}},
+        {"movie.width.pastTwice", "MovieCheck", movieOfSize(1921, 1080), checkMovieTwice(), REFUSED, {5000, 150}},
         {"movie.changed.at", "MovieCheck", movieChangedTo(1920, 1080), checkMovieThenChange(), PASSES, {5000, 150}},
         {"movie.changed.past", "MovieCheck", movieChangedTo(1921, 1080), checkMovieThenChange(), REFUSED, {5000, 150}},
     };

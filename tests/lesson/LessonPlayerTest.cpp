@@ -3,12 +3,18 @@
 // scene, and a window taller than 16:9.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "LessonFixture.h"
 #include "base/Value.h"
 #include "common/BaseScene.h"
 #include "common/GDataManager.h"
+#include "common/TopicManage.h"
 #include "lesson/PopupLayer.h"
+#include "lesson/UnsentResultsFile.h"
 #include "lesson/VideoLayer.h"
+#include "net/HttpManager.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "scene/RenderTexture.h"
@@ -20,7 +26,6 @@
 #include "tools/ExaminationLayer.h"
 #include "tools/MusicLayer.h"
 #include "tools/ScoreLayer.h"
-#include "topics/TopicManage.h"
 #include "ui/Button.h"
 
 namespace {
@@ -49,6 +54,14 @@ int highlightedNav() {
 }
 
 class LessonPlayer : public lesson::LessonTest {};
+
+// Told at the exit of a death test's child: whether the file holds the class's results for the teacher.
+void tellWhatWasKept() {
+    const UnsentResults::Stored kept = UnsentResults::load();
+    const bool whole = kept.uploads.size() == 1 && kept.uploads[0].teacher == "teacher" &&
+                       kept.uploads[0].fields == VideoLayer::classFields();
+    std::fputs(whole ? "class kept\n" : "class not kept\n", stderr);
+}
 
 TEST_F(LessonPlayer, FirstContentAndBarFollowTheLecture) {
     struct Case {
@@ -166,6 +179,25 @@ TEST_F(LessonPlayer, SignInOverTheLessonComesBackToItAsItWas) {
     click("Btn_Return");
     ASSERT_TRUE(support::stepUntil([] { return dynamic_cast<GroupScene*>(running()) != nullptr; }, 60));
     EXPECT_EQ(GDataManager::getInstance()->enteredFrom, 0);
+}
+
+// Exit in the settings menu ends the program at once, without a question; the class's results so far are kept first
+// for the teacher's next login.
+TEST_F(LessonPlayer, ExitKeepsTheClassResultsAndEndsAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    choose({});
+    seatPupils();
+    ASSERT_NE(openLessonPlayer(), nullptr);
+    HttpManager::getInstance()->account = "teacher";
+    click("Btn_Set");
+    support::stepFrames(12);
+    EXPECT_EXIT(
+        {
+            std::atexit(tellWhatWasKept);
+            click("SetBtn1");
+            support::stepFrames(30);
+        },
+        ::testing::ExitedWithCode(0), "class kept");
 }
 
 TEST_F(LessonPlayer, ClassBreakEndsOnlyWhenUnlocked) {

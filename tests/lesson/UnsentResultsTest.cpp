@@ -2,12 +2,15 @@
 // never sent again, a damaged file moved aside with what reads carried over, the file written whole for its owner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <unistd.h>
 
+#include "base/Director.h"
 #include "base/StringUtils.h"
 #include "common/PlistManager.h"
 #include "lesson/UnsentResults.h"
@@ -16,6 +19,7 @@
 #include "platform/FileUtils.h"
 #include "platform/WholeFile.h"
 #include "scene/Scene.h"
+#include "scenes/CourseScene.h"
 #include "scenes/LoginScene.h"
 #include "support/ClientTest.h"
 
@@ -26,8 +30,8 @@ namespace fs = std::filesystem;
 class KeptUploads : public support::ClientTest {
 protected:
     // An upload of lecture 1-1-1-1-2; one without a class is refused for good.
-    static std::string entry(const std::string& teacher, const std::string& classId) {
-        return R"({"teacher":")" + teacher + R"(","fields":{)" +
+    static std::string entry(const std::string& teacher, const std::string& classId, const std::string& id = "") {
+        return R"({"teacher":")" + teacher + (id.empty() ? "" : R"(","id":")" + id) + R"(","fields":{)" +
                (classId.empty() ? "" : R"("classId":")" + classId + "\",") +
                R"("gradeCode":"1","lesson":"2","phaseCode":"1","score":"[]","subjectCode":"1","typeCode":"1"}})";
     }
@@ -37,6 +41,10 @@ protected:
     }
     static std::string read(const std::string& path) {
         return engine::FileUtils::getInstance()->getStringFromFile(path);
+    }
+    // The file as kept, less the identities a keep gives.
+    static std::string withoutIds(const std::string& path) {
+        return std::regex_replace(read(path), std::regex(R"("id":"[0-9a-f]{16}",)"), "");
     }
     // The files a damaged one was moved to.
     std::vector<fs::path> setAside() const {
@@ -116,7 +124,15 @@ TEST_F(KeptUploads, AnAcceptedUploadIsNeverSentAgainNorToldAsWaiting) {
         if (!recordWritable) {
             fs::create_directories(path + ".sent.part");
         }
+        // The record is written whole as the file is: each acceptance through its synced part.
+        std::vector<std::string> synced;
+        engine::setWholeFileSync([&synced](int fd) {
+            synced.push_back(fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).filename().string());
+            return fsync(fd);
+        });
         EXPECT_EQ(sendAfterLogin("teacher"), (std::vector<std::string>{"101", "102"}));
+        engine::setWholeFileSync(nullptr);
+        EXPECT_EQ(std::count(synced.begin(), synced.end(), "UnsentResults.json.sent.part"), recordWritable ? 2 : 0);
         EXPECT_EQ(toldAfterLogin(), std::vector<std::string>{tip("ScoreStr5", 2)});
         if (recordWritable) {
             UnsentResults::forget();
@@ -132,7 +148,9 @@ TEST_F(KeptUploads, AnAcceptedUploadIsNeverSentAgainNorToldAsWaiting) {
 }
 
 // What reads is sent and what was set aside or may go twice is told: a cut, a stretch lost inside the file, bytes
-// after its end, a byte-order mark, both files cut once all was stored, a damaged record of accepted uploads.
+// after its end, a byte-order mark, both files cut once all was stored, a damaged record of accepted uploads (cut
+// after one, or in its first: each of the teacher's lessons may go twice, told to them, not to another teacher who
+// logs in first), a record naming a lesson of the same fields but another identity.
 TEST_F(KeptUploads, WhatReadsIsSentAndWhatDoesNotIsToldAsItIs) {
     const std::string e1 = entry("teacher", "101"), e2 = entry("teacher", "102"), e3 = entry("teacher", "103");
     const std::string three = "[" + e1 + "," + e2 + "," + e3 + "]", cut = three.substr(0, three.size() - 40);
@@ -141,6 +159,7 @@ TEST_F(KeptUploads, WhatReadsIsSentAndWhatDoesNotIsToldAsItIs) {
         std::vector<std::string> sent;
         int unread, twice;  // told counts; 0 for no tip
         bool aside;
+        bool otherFirst = false;
     } rows[] = {
         {cut, "", {"101", "102"}, 1, 0, true},
         {"[" + e1 + "," + e2.substr(0, 60) + "," + e3 + "," + entry("teacher", "104") + "]", "", {"101"}, 3, 0, true},
@@ -148,12 +167,18 @@ TEST_F(KeptUploads, WhatReadsIsSentAndWhatDoesNotIsToldAsItIs) {
         {"\xEF\xBB\xBF[" + e1 + "]", "", {"101"}, 0, 0, false},
         {cut, cut, {}, 0, 0, true},
         {"[" + e1 + "," + e2 + "]", "[" + e1 + ",{\"teach", {"102"}, 0, 1, false},
+        {three, R"([{"teacher":"teacher","fie)", {"101", "102", "103"}, 0, 3, false, true},
+        {"[" + entry("teacher", "101", "b") + "]", "[" + entry("teacher", "101", "a") + "]", {"101"}, 0, 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file + " | " + row.record);
         keepFile(row.file);
         if (!row.record.empty()) {
             std::ofstream(UnsentResults::filePath() + ".sent") << row.record;
+        }
+        if (row.otherFirst) {
+            EXPECT_EQ(sendAfterLogin("teacher2"), std::vector<std::string>{});
+            EXPECT_EQ(toldAfterLogin(), std::vector<std::string>{});
         }
         EXPECT_EQ(sendAfterLogin("teacher"), row.sent);
         const std::vector<fs::path> aside = setAside();
@@ -178,29 +203,31 @@ TEST_F(KeptUploads, WhatReadsIsSentAndWhatDoesNotIsToldAsItIs) {
 }
 
 // A read that fails (EMFILE, EIO) is not damage: the file stays as it is and sends nothing until it reads; one that
-// fails right after an acceptance never sends that upload again.
+// fails right after an acceptance never sends that upload again; one that fails from then on tells what waits.
 TEST_F(KeptUploads, AReadThatFailsLeavesTheFileAndSendsNothingTwice) {
     const std::string kept = "[" + entry("teacher", "101") + "," + entry("teacher", "102") + "]";
     const UnsentResults::Fields third = {{"classId", "103"}, {"gradeCode", "1"},   {"lesson", "2"},   {"phaseCode", "1"},
                                          {"score", "[]"},    {"subjectCode", "1"}, {"typeCode", "1"}};
-    enum When { EVERY_TIME, ONCE, AFTER_ACCEPTED };
+    enum When { EVERY_TIME, ONCE, AFTER_ACCEPTED, FROM_ACCEPTED };
     const struct {
         const char* file;
         int error;
         When when;
         std::vector<std::string> sent;
+        int waiting; // told
     } rows[] = {
-        {"UnsentResults.json", EIO, EVERY_TIME, {}},
-        {"UnsentResults.json", EMFILE, ONCE, {"101", "102"}},
-        {"UnsentResults.json.sent", EIO, EVERY_TIME, {}},
-        {"UnsentResults.json", EIO, AFTER_ACCEPTED, {"101", "102"}},
+        {"UnsentResults.json", EIO, EVERY_TIME, {}, 0},
+        {"UnsentResults.json", EMFILE, ONCE, {"101", "102"}, 0},
+        {"UnsentResults.json.sent", EIO, EVERY_TIME, {}, 0},
+        {"UnsentResults.json", EIO, AFTER_ACCEPTED, {"101", "102"}, 0},
+        {"UnsentResults.json", EIO, FROM_ACCEPTED, {"101"}, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.file) + " " + std::to_string(row.when));
         keepFile(kept);
-        int failures = row.when == EVERY_TIME ? 1000 : 1;
+        int failures = row.when == EVERY_TIME || row.when == FROM_ACCEPTED ? 1000 : 1;
         UnsentResults::setKeptFileRead([&](const std::string& path, uint64_t cap) {
-            const bool now = row.when != AFTER_ACCEPTED || server.scores().size() == 1;
+            const bool now = row.when < AFTER_ACCEPTED || server.scores().size() == 1;
             if (fs::path(path).filename() == row.file && now && failures > 0) {
                 --failures;
                 return engine::door::FileRead{engine::door::FileRead::Status::FAILED, {}, row.error};
@@ -208,8 +235,16 @@ TEST_F(KeptUploads, AReadThatFailsLeavesTheFileAndSendsNothingTwice) {
             return engine::door::readFile(path, cap);
         });
         EXPECT_EQ(sendAfterLogin("teacher"), row.sent);
+        std::vector<std::string> told;
+        if (!row.sent.empty()) {
+            told.push_back(tip("ScoreStr5", static_cast<int>(row.sent.size())));
+        }
+        if (row.waiting > 0) {
+            told.push_back(tip("ScoreStr3", row.waiting));
+        }
+        EXPECT_EQ(toldAfterLogin(), told);
         EXPECT_TRUE(setAside().empty());
-        EXPECT_EQ(fs::exists(UnsentResults::filePath()), row.sent.empty());
+        EXPECT_EQ(fs::exists(UnsentResults::filePath()), row.sent.size() < 2);
         if (row.sent.empty()) {
             EXPECT_EQ(read(UnsentResults::filePath()), kept);
             EXPECT_FALSE(UnsentResults::keep("teacher", third));
@@ -224,30 +259,73 @@ TEST_F(KeptUploads, AReadThatFailsLeavesTheFileAndSendsNothingTwice) {
     }
 }
 
-// A stale login ends the round of the teacher it answers only: a reply of another teacher's upload goes on with the
-// round, and the teacher's own refused upload is told as still waiting.
-TEST_F(KeptUploads, AStaleLoginEndsOnlyTheRoundOfItsTeacher) {
-    expectTip("Your session has ended."); // the stale login's reply, whenever it comes
-    keepFile("[" + entry("teacher", "101") + "," + entry("teacher2", "102") + "]");
-    support::runScene(LoginScene::create());
+// Teacher A's round, cut by B's login: what it sent is A's, told at A's next login, never B's; a 401 of A's stale
+// upload tells B nothing and B's round goes on; A's own stale login ends A's round, telling what still waits.
+TEST_F(KeptUploads, AHandOverTellsEachTeacherOnlyTheirOwn) {
+    keepFile("[" + entry("teacher", "101") + "," + entry("teacher", "102") + "," + entry("teacher", "103") + "," +
+             entry("teacher2", "201") + "," + entry("teacher2", "202") + "]");
+    HttpManager* http = HttpManager::getInstance();
+    logIn("teacher2");
+    const std::string tokenB = http->token;
     logIn("teacher");
-    const std::string live = HttpManager::getInstance()->token;
-    HttpManager::getInstance()->token = "stale";
-    UnsentResults::sendFor("teacher");
-    HttpManager::getInstance()->token = live;
-    UnsentResults::sendFor("teacher2");
-    ASSERT_TRUE(waitFor([this] { return server.scores().size() == 1; }, 10));
-    EXPECT_EQ(server.scores()[0].request.field("classId"), "102");
-    support::click("Button1");
-    support::stepFrames(3);
-    EXPECT_EQ(toldAfterLogin(), std::vector<std::string>{tip("ScoreStr5", 1)});
-    support::runScene(LoginScene::create());
-    HttpManager::getInstance()->token = "stale";
-    UnsentResults::sendFor("teacher");
-    EXPECT_TRUE(waitFor([] { return !HttpManager::getInstance()->isAwaitingReply("saveScore"); }));
+    const std::string tokenA = http->token;
+    // Teacher A's login with that token, then B's unless none (after A's first acceptance when cut); the classes
+    // the server took.
+    auto logins = [&](const std::string& token, const std::string& then, bool cut) {
+        support::runScene(LoginScene::create());
+        http->token = token;
+        UnsentResults::sendFor("teacher");
+        if (cut) {
+            EXPECT_TRUE(waitFor([] { return read(UnsentResults::filePath()).find("101") == std::string::npos; }));
+        }
+        if (!then.empty()) {
+            http->token = then;
+            UnsentResults::sendFor("teacher2");
+        }
+        EXPECT_TRUE(waitFor([http] { return !http->isAwaitingReply("saveScore"); }));
+        std::vector<std::string> classes;
+        for (const auto& score : server.scores()) {
+            classes.push_back(score.request.field("classId"));
+        }
+        server.clearRecords();
+        return classes;
+    };
+    EXPECT_EQ(logins("stale", tokenB, false), (std::vector<std::string>{"201", "202"}));
+    EXPECT_EQ(toldAfterLogin(), std::vector<std::string>{tip("ScoreStr5", 2)});
+    EXPECT_EQ(logins(tokenA, tokenB, true), (std::vector<std::string>{"101", "102"}));
+    EXPECT_EQ(toldAfterLogin(), std::vector<std::string>{});
+    EXPECT_EQ(logins(tokenA, "", false), std::vector<std::string>{"103"});
+    EXPECT_EQ(toldAfterLogin(), std::vector<std::string>{tip("ScoreStr5", 3)});
+    // A's own login gone stale: the round ends, its lesson told as waiting.
+    UnsentResults::keep("teacher", {{"classId", "104"}});
+    expectTip("Your session has ended.");
+    EXPECT_EQ(logins("stale", "", false), std::vector<std::string>{});
     support::click("Button1");
     support::stepFrames(3);
     EXPECT_EQ(toldAfterLogin(), std::vector<std::string>{tip("ScoreStr3", 1)});
+}
+
+// Kept uploads go out behind the teacher's own screens: no loading panel of theirs, none of the teacher's taken down
+// by their replies, and Return on the course list answers while they are out.
+TEST_F(KeptUploads, KeptUploadsGoOutWithoutHoldingTheCourseList) {
+    expectTip("Kept lessons sent");
+    logIn("teacher");
+    support::runScene(CourseScene::create());
+    HttpManager* http = HttpManager::getInstance();
+    keepFile("[" + entry("teacher", "101") + "]");
+    http->showLoading();
+    UnsentResults::sendFor("teacher");
+    ASSERT_TRUE(waitFor([http] { return !http->isAwaitingReply("saveScore"); }));
+    EXPECT_NE(http->getLoadingPanel(), nullptr);
+    http->removeLoading();
+    support::stepFrames(2);
+    support::click("Button1");
+    keepFile("[" + entry("teacher", "102") + "]");
+    UnsentResults::sendFor("teacher");
+    EXPECT_EQ(http->getLoadingPanel(), nullptr);
+    ASSERT_TRUE(support::click("Btn_Return"));
+    EXPECT_TRUE(support::stepUntil(
+        [] { return dynamic_cast<LoginScene*>(engine::Director::getInstance()->getRunningScene()) != nullptr; }, 60));
 }
 
 TEST_F(KeptUploads, AFileThatDoesNotReadIsMovedAsideAndWhatReadsIsKept) {
@@ -259,7 +337,8 @@ TEST_F(KeptUploads, AFileThatDoesNotReadIsMovedAsideAndWhatReadsIsKept) {
     for (const auto& [old, kept] : cases) {
         keepFile(old);
         EXPECT_TRUE(UnsentResults::keep("teacher", {{"classId", "103"}}));
-        EXPECT_EQ(read(UnsentResults::filePath()), "[" + kept + R"({"teacher":"teacher","fields":{"classId":"103"}}])");
+        EXPECT_EQ(withoutIds(UnsentResults::filePath()),
+                  "[" + kept + R"({"teacher":"teacher","fields":{"classId":"103"}}])");
         const std::vector<fs::path> aside = setAside();
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(read(aside[0].string()), old);

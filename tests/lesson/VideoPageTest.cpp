@@ -9,15 +9,17 @@
 
 #include "LessonFixture.h"
 #include "common/CommonTools.h"
+#include "common/FileManager.h"
 #include "common/GDataManager.h"
 #include "common/PlistManager.h"
 #include "lesson/PopupLayer.h"
 #include "lesson/SFVideoPlayer.h"
 #include "lesson/UnsentResults.h"
+#include "lesson/UnsentResultsFile.h"
 #include "lesson/VideoLayer.h"
 #include "lesson/VideoPlaySprite.h"
-#include "common/FileManager.h"
 #include "net/HttpManager.h"
+#include "platform/FileUtils.h"
 #include "render/TextureCache.h"
 #include "scenes/LoginScene.h"
 #include "support/Headless.h"
@@ -256,29 +258,44 @@ TEST_F(ResultsUpload, AStaleLoginKeepsTheResultsUntilTheNextLoginSendsThem) {
     EXPECT_EQ(tries[1].body, tries[0].body);
 }
 
-// The kept upload cannot be written: it waits in memory for the same teacher's login, not another's.
+// The kept upload cannot be written (the temporary name taken, or the file would pass what its reader reads): it waits
+// in memory for the same teacher's login, not another's, and the file stays as it was.
 TEST_F(ResultsUpload, AKeepThatCannotBeWrittenWaitsInMemoryForTheSameTeacher) {
-    ASSERT_NE(openSummary(), nullptr);
     HttpManager* http = HttpManager::getInstance();
-    http->account = "teacher";
-    const std::string results = VideoLayer::resultsText();
-    std::filesystem::create_directories(UnsentResults::filePath() + ".part");
-    server.expireLogins();
-    click("FinishBtn");
-    ASSERT_TRUE(waitFor([] { return tipText() == PlistManager::getInstance()->getText("ScoreStr2"); }));
-    EXPECT_FALSE(std::filesystem::exists(UnsentResults::filePath()));
-    click("Button1");
-    ASSERT_TRUE(waitFor([] { return dynamic_cast<LoginScene*>(engine::Director::getInstance()->getRunningScene()); }));
-    GDataManager::getInstance()->students.clear();
-    for (const char* teacher : {"teacher2", "teacher"}) {
-        logIn(teacher);
-        UnsentResults::sendFor(teacher);
-        ASSERT_TRUE(waitFor([http] { return !http->isAwaitingReply("saveScore"); }));
+    // Another teacher's lesson a little under the cap.
+    const std::string nearCap = R"([{"teacher":"teacher3","fields":{"score":")" +
+                                std::string(UnsentResults::kMaxFileBytes - 200, '0') + "\"}}]";
+    for (const bool atCap : {false, true}) {
+        SCOPED_TRACE(atCap);
+        ASSERT_NE(openSummary(), nullptr);
+        http->account = "teacher";
+        const std::string results = VideoLayer::resultsText();
+        std::filesystem::create_directories(atCap ? resRoot() : UnsentResults::filePath() + ".part");
+        if (atCap) {
+            std::ofstream(UnsentResults::filePath()) << nearCap;
+        }
+        server.expireLogins();
+        click("FinishBtn");
+        ASSERT_TRUE(waitFor([] { return tipText() == PlistManager::getInstance()->getText("ScoreStr2"); }));
+        EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(UnsentResults::filePath()), atCap ? nearCap : "");
+        click("Button1");
+        ASSERT_TRUE(
+            waitFor([] { return dynamic_cast<LoginScene*>(engine::Director::getInstance()->getRunningScene()); }));
+        GDataManager::getInstance()->students.clear();
+        server.clearRecords();
+        for (const char* teacher : {"teacher2", "teacher"}) {
+            logIn(teacher);
+            UnsentResults::sendFor(teacher);
+            ASSERT_TRUE(waitFor([http] { return !http->isAwaitingReply("saveScore"); }));
+        }
+        const auto scores = server.scores();
+        ASSERT_EQ(scores.size(), 1u);
+        EXPECT_EQ(scores[0].request.token, http->token);
+        EXPECT_EQ(scores[0].request.field("score"), results);
+        std::filesystem::remove_all(UnsentResults::filePath() + ".part");
+        std::filesystem::remove(UnsentResults::filePath());
+        UnsentResults::forget();
     }
-    const auto scores = server.scores();
-    ASSERT_EQ(scores.size(), 1u);
-    EXPECT_EQ(scores[0].request.token, http->token);
-    EXPECT_EQ(scores[0].request.field("score"), results);
 }
 
 // A kept upload hangs on the one connection: the Finish still sends the class's results, behind it.

@@ -84,4 +84,27 @@ TEST_F(PupilChainTest, AClassOfTwelveThousandWithoutPicturesIsReadInOneCall) {
     EXPECT_EQ(GDataManager::getInstance()->students.back().headImage, "HeadImg1.png");
 }
 
+// Heads on disk past the class's 128 MiB (4.5 MiB each, the most a head of 1024 a side may take): the 29th and later
+// are removed and show the default head.
+TEST_F(PupilChainTest, HeadsPastTheClassCapShowTheDefaultHead) {
+    const std::string folder = FileManager::getInstance()->getHeadImgsPath();
+    SDL_Surface* head = SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 32, SDL_PIXELFORMAT_RGBA32);
+    IMG_SavePNG(head, (folder + "h0.png").c_str());
+    SDL_FreeSurface(head);
+    std::filesystem::resize_file(folder + "h0.png", 9 << 19);
+    for (int i = 1; i < 30; ++i) {
+        std::filesystem::copy_file(folder + "h0.png", folder + "h" + std::to_string(i) + ".png");
+    }
+    GDataManager::getInstance()->students.clear();
+    PupilChain chain;
+    bool done = false;
+    chain.start(classReply(30, server.origin(), true), [&done] { done = true; });
+    ASSERT_TRUE(waitFor([&done] { return done; }));
+    const auto& pupils = GDataManager::getInstance()->students;
+    ASSERT_EQ(pupils.size(), 30u);
+    EXPECT_EQ(pupils[27].headImage, "h27.png");
+    EXPECT_EQ(pupils[28].headImage, "HeadImg1.png");
+    EXPECT_FALSE(std::filesystem::exists(folder + "h28.png"));
+}
+
 } // namespace

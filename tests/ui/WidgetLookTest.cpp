@@ -225,6 +225,25 @@ TEST_F(TextWidget, TextColourIsMultipliedByTheNodeColour) {
     EXPECT_LT(green, 40);
 }
 
+TEST_F(TextWidget, WrappedLinesBreakAtSpacesAndEachAlignsInTheBox) {
+    const float wide = ui::Text::create("HHHH", "", 40)->getContentSize().width;
+    auto* text = placeAt(scene, ui::Text::create("HHHH H", "", 40), 100, 100);
+    text->setTextAreaSize(Size(wide + 4, 200));
+    text->setTextHorizontalAlignment(TextHAlignment::RIGHT);
+    text->setTextColor(Color4B(255, 0, 0, 255));
+    EXPECT_EQ(text->getVirtualRenderer()->getShownString(), "HHHH\nH");
+    step();
+    // The second line's one letter stands at the box's right end, none of it on the left.
+    const float lineHeight = text->getVirtualRenderer()->getTextSize().height / 2;
+    const auto redIn = [this, lineHeight](float x0, float x1) {
+        return strongestRedGreen(*this, Rect(x0, 300 - 2 * lineHeight + 2, x1 - x0, lineHeight - 4),
+                                 [this](float x, float y) { return pixel(x, y); })
+            .first;
+    };
+    EXPECT_LT(redIn(100, 100 + wide / 2), 40);
+    EXPECT_GT(redIn(100 + wide * 3 / 4, 104 + wide), 200);
+}
+
 TEST_F(PanelLook, SolidFillWithOpacity) {
     auto* panel = placeAt(scene, ui::Layout::create(), 100, 100);
     EXPECT_EQ(ui::Layout::create()->getAnchorPoint(), Vec2::ANCHOR_BOTTOM_LEFT);

@@ -40,6 +40,13 @@ Run checkMovie() {
     return check;
 }
 
+Run checkMovieTwice() {
+    return [](const std::string& sample) {
+        check(sample);
+        return check(sample);
+    };
+}
+
 Run checkMovieThenChange() {
     return [](const std::string& sample) {
         if (check(sample) != Outcome::PASSES) {

@@ -12,6 +12,8 @@ Make movieChangedTo(int width, int height);
 
 // MovieCheck of a package's movie: passes when it may be played.
 Run checkMovie();
+// Checks the movie twice: the second check's outcome, remembered from the first.
+Run checkMovieTwice();
 // Checks the movie, replaces it with the one beside it, and checks it again: the second check's outcome.
 Run checkMovieThenChange();
 

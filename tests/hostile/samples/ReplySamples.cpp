@@ -49,6 +49,14 @@ Make replyListOf(size_t items) {
     };
 }
 
+Make replyListNestedPast(size_t items, size_t depth) {
+    return [items, depth](const std::string& dir) {
+        const std::string small = list(items, R"({"id":1})");
+        const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+        return written(dir + "/deep.json", kHead + small.substr(0, small.size() - 1) + "," + nested + "]}");
+    };
+}
+
 Make classOfPupils(size_t pupils) {
     return [pupils](const std::string& dir) {
         return written(dir + "/class.json", kHead + list(pupils, R"({"id":7,"name":"Pupil","sex":1,"pic":""})") + "}");
@@ -66,6 +74,10 @@ Run parseReply(ReplyDoor::Kind kind) {
         return reply.verdict == ReplyDoor::Verdict::READ && reply.document.IsObject() ? Outcome::PASSES
                                                                                       : Outcome::REFUSED;
     };
+}
+
+Run parseReplyTo(const std::string& requestName) {
+    return parseReply(ReplyDoor::kindOf(requestName));
 }
 
 } // namespace hostile

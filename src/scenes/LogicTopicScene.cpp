@@ -1,4 +1,4 @@
-#include "lesson/LogicTopicScene.h"
+#include "scenes/LogicTopicScene.h"
 
 #include <new>
 
@@ -12,9 +12,11 @@
 #include "common/GDataManager.h"
 #include "common/PlistManager.h"
 #include "common/SFAnimation.h"
+#include "common/TopicManage.h"
 #include "common/UITools.h"
 #include "games/GameLayer.h"
 #include "lesson/PopupLayer.h"
+#include "lesson/UnsentResults.h"
 #include "lesson/VideoLayer.h"
 #include "scene/Actions.h"
 #include "scene/Sprite.h"
@@ -27,7 +29,6 @@
 #include "tools/MusicLayer.h"
 #include "tools/ScoreLayer.h"
 #include "topics/TopicLayer.h"
-#include "topics/TopicManage.h"
 #include "ui/Button.h"
 
 namespace {
@@ -173,7 +174,11 @@ void LogicTopicScene::initNavButtons() {
 }
 
 void LogicTopicScene::initSetMenu() {
-    bindButton("SetBtn1", [] { exitApp(); });
+    // Exit asks nothing; the class's results so far are kept first, sent after the next login.
+    bindButton("SetBtn1", [] {
+        UnsentResults::keepClass(VideoLayer::classFields());
+        exitApp();
+    });
     engine::ui::Widget* addition = bindButton("SetBtn2", [this] { onSetAddition(); });
     const GDataManager* data = GDataManager::getInstance();
     if (addition && data->gradeCode > 3 && data->lessonNumber % 6 == 0) {
