@@ -37,7 +37,7 @@ FAMILIES = [
         "engine/door/SoundDoor.cpp": "measures an MP3 past its tags",
     }),
     ("font opens", r"TTF_Open\w*|FT_(New|Open)_\w+", {
-        "engine/scene/Label.cpp": "opens a label's font",
+        "engine/door/FontDoor.cpp": "opens the program's own fonts, a few faces at a time",
     }),
     ("SDL_ttf's renders", r"TTF_Render\w*", {
         "engine/door/TextDoor.cpp": "renders text into a surface it measured",
