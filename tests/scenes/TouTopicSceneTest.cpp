@@ -108,9 +108,9 @@ TEST_F(PageViewer, PagingMovesTheMarkerThenTheStripAndStopsAtBothEnds) {
         const bool end = (step.slot == 1 && step.page == 1) || (step.slot == 6 && step.page == 10);
         EXPECT_EQ(shownFile("Img_Bg1"), end ? "TouTopic/TouTopic_Img_Bg1.png" : "TouTopic/TouTopic_Img_Bg2.png");
     }
-    // Only the pictures on screen and the pages either side of the shown one stay cached.
+    // Only the pictures on screen, the pages either side of the shown one and the second page ahead stay cached.
     auto* cache = engine::Director::getInstance()->getTextureCache();
-    for (int p = 8; p <= 10; ++p) {
+    for (int p = 9; p <= 10; ++p) {
         EXPECT_EQ(cache->getTextureForKey(viewer->pagePath(p)), nullptr) << p;
     }
 }
