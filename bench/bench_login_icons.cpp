@@ -4,10 +4,13 @@
 // longest frame's own work from the login press to the course screen, the peak resident memory of that road and
 // what the course screen still holds a second later. Each case runs in a process of its own, so that its memory is
 // its own. Goal, with the large icons on disk: no frame over 100 ms; the course screen holding no more than with the
-// demo's icons plus a few MiB.
+// demo's icons plus a few MiB. Last, the demo's 36 icons from the server's trickle (640 bytes a second, 16 s an
+// icon), paced, beside the same login with the icons served whole: the time from the press to the course screen
+// (goal < 60 s whatever the server's speed) and until every icon is on disk.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +29,7 @@
 #include "common/GDataManager.h"
 #include "net/HttpManager.h"
 #include "network/HttpClient.h"
+#include "platform/FileUtils.h"
 #include "scenes/CourseScene.h"
 #include "scenes/LoginScene.h"
 #include "scenes/SceneRoutes.h"
@@ -47,9 +51,10 @@ void writeLargeIcons(const fs::path& data) {
     for (int i = 1; i <= kAddedSubjects; ++i) {
         const std::string name = "extra" + std::to_string(i);
         subjects += ",{\"subjectCode\":" + std::to_string(100 + i) + ",\"playMode\":1,\"subjectName\":\"Subject " +
-                    std::to_string(i) + "\",\"iconNormal\":\"/files/icons/" + name + "_normal.png\",\"iconSelected\":"
-                    "\"/files/icons/" + name + "_selected.png\",\"iconLocked\":\"/files/icons/" + name +
-                    "_locked.png\",\"typeCode\":1}";
+                    std::to_string(i) + "\",\"iconNormal\":\"/files/icons/" + name +
+                    "_normal.png\",\"iconSelected\":"
+                    "\"/files/icons/" +
+                    name + "_selected.png\",\"iconLocked\":\"/files/icons/" + name + "_locked.png\",\"typeCode\":1}";
         for (const char* state : {"_normal.png", "_selected.png", "_locked.png"}) {
             std::ofstream(icons / (name + state)) << "";
         }
@@ -94,6 +99,7 @@ struct Login {
     double longestFrameMs = 0;
     double peakMiB = 0;
     double courseMiB = 0;
+    double toCourseMs = 0;
 };
 
 // From the login press to the course screen a second later; false when it did not come.
@@ -127,6 +133,7 @@ bool logIn(Login& login) {
     if (!sceneIs<CourseScene>()) {
         return false;
     }
+    login.toCourseMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     for (int i = 0; i < 60; ++i) {
         stepFrame();
     }
@@ -135,8 +142,62 @@ bool logIn(Login& login) {
     return true;
 }
 
-// One case in this process: three logins (icons downloaded, then on disk unpaced and paced), one line each.
-int runCase(bool large) {
+// The demo's icons from the server's trickle, or served whole again.
+void serveIconsFrom(const fs::path& data, const std::string& from, const std::string& to) {
+    std::string list;
+    {
+        std::ifstream in(data / "courseIcons.json");
+        list.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (size_t at = list.find(from); at != std::string::npos; at = list.find(from, at + to.size())) {
+        list.replace(at, from.size(), to);
+    }
+    std::ofstream(data / "courseIcons.json") << list;
+}
+
+size_t iconsOnDisk(const std::string& folder) {
+    std::error_code error;
+    size_t count = 0;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        count += it->path().extension() == ".png" ? 1 : 0;
+    }
+    return count;
+}
+
+// Paced logins with the icons to download: served whole (the reference), then trickling.
+int runTrickle(const std::string& data) {
+    const std::string icons = engine::FileUtils::getInstance()->getDefaultResourceRootPath() + "res/CourseIcons";
+    bench::PacedFrames pace;
+    for (const bool trickle : {false, true}) {
+        std::error_code error;
+        fs::remove_all(icons, error);
+        serveIconsFrom(data, trickle ? "/files/icons/" : "/files/trickle/icons/",
+                       trickle ? "/files/trickle/icons/" : "/files/icons/");
+        Login login;
+        if (!logIn(login)) {
+            std::fprintf(stderr, "bench_login_icons: trickling %d, the course screen did not come\n", trickle);
+            return 1;
+        }
+        const auto start = Clock::now();
+        while (iconsOnDisk(icons) < 36 && Clock::now() - start < std::chrono::seconds(400)) {
+            engine::Director::getInstance()->mainLoop(kFrame);
+        }
+        const double allMs = login.toCourseMs + std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        std::printf(
+            "36 demo icons %-10s paced    course screen after %8.1f ms%s  all %zu icons on disk after %8.1f ms  "
+            "longest frame %5.1f ms\n",
+            trickle ? "trickling" : "whole", login.toCourseMs,
+            trickle ? (login.toCourseMs < 60000 ? " (< 60 s: met)" : " (< 60 s: NOT met)") : "", iconsOnDisk(icons),
+            allMs, login.longestFrameMs);
+        std::fflush(stdout);
+        goToLogin();
+    }
+    return 0;
+}
+
+// One case in this process: three logins (icons downloaded, then on disk unpaced and paced), one line each; or the
+// trickling icons.
+int runCase(bool large, bool trickle) {
     support::ScratchDir folder;
     fs::copy(courseware::CoursewareServer::defaultDataDir(), folder.path() + "/data", fs::copy_options::recursive);
     if (large) {
@@ -155,6 +216,13 @@ int runCase(bool large) {
     if (!app.applicationDidFinishLaunching()) {
         return 1;
     }
+    if (trickle) {
+        const int status = runTrickle(folder.path() + "/data");
+        engine::network::HttpClient::destroyInstance();
+        support::stopHeadless();
+        server.stop();
+        return status;
+    }
     int status = 0;
     const char* icons = large ? "102 icons 1024x1024" : "36 demo icons";
     for (int road = 0; road < 3 && status == 0; ++road) {
@@ -172,10 +240,10 @@ int runCase(bool large) {
             break;
         }
         const char* how = road == 0 ? "downloaded, unpaced" : road == 1 ? "on disk, unpaced" : "on disk, paced";
-        std::printf("%-20s %-20s longest frame %7.1f ms%s  peak %6.1f MiB  course screen %6.1f MiB\n", icons, how,
-                    login.longestFrameMs,
+        std::printf("%-20s %-20s longest frame %7.1f ms%s  peak %6.1f MiB  course screen %6.1f MiB  after %.1f ms\n",
+                    icons, how, login.longestFrameMs,
                     large && road > 0 ? (login.longestFrameMs < 100 ? " (< 100: met)" : " (< 100: NOT met)") : "",
-                    login.peakMiB, login.courseMiB);
+                    login.peakMiB, login.courseMiB, login.toCourseMs);
         std::fflush(stdout);
         goToLogin();
     }
@@ -195,10 +263,15 @@ int main() {
     std::printf("load average at the start: %.1f %.1f %.1f\n", load[0], load[1], load[2]);
     std::fflush(stdout);
     int status = 0;
-    for (bool large : {false, true}) {
+    // BENCH_LOGIN_CASES=trickle runs the trickling icons alone.
+    const char* only = std::getenv("BENCH_LOGIN_CASES");
+    for (int kind = 0; kind < 3; ++kind) {
+        if (only && std::string(only) == "trickle" && kind != 2) {
+            continue;
+        }
         const pid_t child = fork();
         if (child == 0) {
-            _exit(runCase(large));
+            _exit(runCase(kind == 1, kind == 2));
         }
         int childStatus = 1;
         if (child < 0 || waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus) ||

@@ -6,6 +6,7 @@
 
 #include "BenchFrames.h"
 #include "base/Director.h"
+#include "common/TopicManage.h"
 #include "common/UITools.h"
 #include "platform/GLView.h"
 #include "render/TextureCache.h"
@@ -13,7 +14,6 @@
 #include "support/DemoTopics.h"
 #include "support/Headless.h"
 #include "topics/TopicLayer.h"
-#include "topics/TopicManage.h"
 #include "topics/TopicTypeLayer.h"
 
 using namespace engine;

@@ -1,28 +1,16 @@
 #!/usr/bin/env bash
-# Fails, listing file:line, when program code calls a raw reader of outside bytes (a decoder, a parser or a
-# whole-file read with no bound of its own) anywhere but in the door's files. Usage: check-outside-input.sh [root]
+# Fails, listing file:line, when program code parses JSON (RapidJSON's readers) anywhere but in the door's files.
+# RapidJSON is templates inlined where they are called, so no symbol shows a parse: this reads the text. Every other
+# raw decoder is walled off by the objects' symbols (scripts/check-door-wall.py). Usage: check-outside-input.sh [root]
 set -uo pipefail
 
-# Files outside engine/door/ that are the door's own, each with why it still calls a raw reader.
+# Files outside engine/door/ that are the door's own, each with why it still parses JSON.
 allowed=(
-    "engine/render/PngDecode.cpp"      # the picture door's bounded libpng reader
-    "engine/render/JpegDecode.cpp"     # the picture door's bounded libjpeg reader
-    "engine/platform/FileUtils.cpp"    # the whole-file and property-list readers themselves
-    "engine/platform/FileUtils.h"      # declares them
-    "engine/base/JsonDepthLimit.h"     # the depth-bounded JSON parse every reader of outside JSON uses
-    "src/net/ZipExtractor.cpp"         # opens archives with minizip, their entries bounded
     "src/net/ReplyDoor.cpp"            # parses server replies
-    "src/common/PlistManager.cpp"      # reads the program's property lists through FileUtils
     "src/lesson/UnsentResultsFile.cpp" # reads the results file an earlier run left
 )
 
-# Raw readers: SDL_mixer, SDL_image, libpng, libjpeg and turbojpeg, SDL_ttf, minizip, RapidJSON, FileUtils.
-pattern='\b(Mix_Load[A-Za-z0-9_]*|IMG_Load[A-Za-z0-9_]*|SDL_Load(BMP|WAV)[A-Za-z0-9_]*'
-pattern+='|png_read_[A-Za-z0-9_]*|png_create_read_struct[A-Za-z0-9_]*|png_process_data|png_image_begin_read[A-Za-z0-9_]*'
-pattern+='|jpeg_read_[A-Za-z0-9_]*|jpeg_create_decompress|jpeg_CreateDecompress|jpeg_(mem|stdio)_src|tj3?Decompress[A-Za-z0-9_]*'
-pattern+='|TTF_Render[A-Za-z0-9_]*|unzOpen[A-Za-z0-9_]*|ParseInsitu|ParseStream|Reader::Parse'
-pattern+='|getStringFromFile|getDataFromFile|getValueMapFromFile|getValueVectorFromFile)\b'
-pattern+='|(\.|->)Parse *[(<]'
+pattern='\b(ParseInsitu|ParseStream|Reader::Parse)\b|(\.|->)Parse *[(<]'
 
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root" || { echo "check-outside-input: no folder $root" >&2; exit 2; }
@@ -46,7 +34,7 @@ if [ ${#folders[@]} -eq 0 ]; then
 fi
 
 # Line comments are dropped before matching (a "//" after a quote or colon, as in a URL, is kept).
-hits=$(grep -rnE --include='*.cpp' --include='*.cc' --include='*.c' --include='*.h' --include='*.hpp' \
+hits=$(grep -rnE --exclude=CMakeLists.txt \
     "$pattern" "${folders[@]}" | sed -E 's#^([^:]+:[0-9]+:)(|.*[[:space:]])//.*$#\1\2#' | grep -E "^[^:]+:[0-9]+:.*($pattern)")
 
 failed=0
@@ -62,14 +50,14 @@ while IFS= read -r hit; do
     fi
 done <<< "$hits"
 if [ $failed -ne 0 ]; then
-    echo "check-outside-input: raw readers called outside the door (above); read through engine/door/ instead" >&2
+    echo "check-outside-input: JSON parsed outside the door (above); read through engine/door/ instead" >&2
 fi
 
-# An allowed file that no longer calls a raw reader is dropped from the list, so the list stays the door's.
+# An allowed file that no longer parses JSON is dropped from the list, so the list stays the door's.
 for f in "${allowed[@]}"; do
     [ -f "$f" ] || continue
     if ! printf '%s\n' "${used[@]}" | grep -qxF "$f"; then
-        echo "check-outside-input: $f calls no raw reader any more: drop it from the list in $0" >&2
+        echo "check-outside-input: $f parses no JSON any more: drop it from the list in $0" >&2
         failed=1
     fi
 done

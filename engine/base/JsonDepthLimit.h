@@ -4,12 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include <rapidjson/document.h>
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
+#include <rapidjson/rapidjson.h>
 
 namespace engine {
 
@@ -52,23 +48,5 @@ private:
     bool& tooDeep;
     size_t depth = 0;
 };
-
-// Fills document from UTF-8 text (NUL bytes included); tooDeep tells a refused nesting from a syntax error. On
-// failure the document is left as it was.
-inline rapidjson::ParseResult parseJsonWithDepthLimit(rapidjson::Document& document, const std::string& text,
-                                                      size_t limit, bool& tooDeep) {
-    tooDeep = false;
-    rapidjson::ParseResult result;
-    auto readInto = [&](rapidjson::Document& target) {
-        rapidjson::MemoryStream bytes(text.data(), text.size());
-        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
-        JsonDepthLimit<rapidjson::Document> handler(target, limit, tooDeep);
-        rapidjson::Reader reader;
-        result = reader.Parse(stream, handler);
-        return !result.IsError();
-    };
-    document.Populate(readInto);
-    return result;
-}
 
 } // namespace engine

@@ -18,16 +18,6 @@ SDL_Surface* decodePicture(const std::string& fullPath, PictureUse use) {
     return ImageDecoder::load(fullPath, sideFor(use));
 }
 
-SDL_Surface* decodePictureBytes(const void* bytes, size_t size, PictureUse use) {
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
-    if (!stream) {
-        return nullptr;
-    }
-    SDL_Surface* surface = ImageDecoder::decode(stream, "picture bytes", sideFor(use), use == PictureUse::SMALL);
-    SDL_RWclose(stream);
-    return surface;
-}
-
 SDL_Surface* fitWithin(SDL_Surface* surface, int keptSide) {
     if (!surface || keptSide <= 0 || (surface->w <= keptSide && surface->h <= keptSide)) {
         return surface;

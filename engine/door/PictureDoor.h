@@ -23,8 +23,6 @@ int sideFor(PictureUse use);
 
 // The picture as RGBA32, or null with a log line when it is missing or refused (see ImageDecoder::load).
 SDL_Surface* decodePicture(const std::string& fullPath, PictureUse use);
-// The same from bytes in memory (a fuzz target's input).
-SDL_Surface* decodePictureBytes(const void* bytes, size_t size, PictureUse use);
 
 // The surface scaled down to fit a keptSide square (its aspect kept), freeing the one given; one already within
 // it is returned as it is. Null when the smaller one cannot be made.

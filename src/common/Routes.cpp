@@ -30,4 +30,24 @@ void toGrouping(std::function<void()> onReturn) {
     s_table.toGrouping(std::move(onReturn));
 }
 
+engine::Node* lessonPlayer() {
+    return s_table.lessonPlayer ? s_table.lessonPlayer() : nullptr;
+}
+
+void toLessonNav(int nav) {
+    if (!s_table.toLessonNav) {
+        engine::log("Routes: no way to the lesson player is installed");
+        return;
+    }
+    s_table.toLessonNav(nav);
+}
+
+void toMovie(const std::string& path) {
+    if (!s_table.toMovie) {
+        engine::log("Routes: no way to the movie player is installed");
+        return;
+    }
+    s_table.toMovie(path);
+}
+
 } // namespace Routes

@@ -8,10 +8,10 @@
 #include "common/AudioManager.h"
 #include "common/GDataManager.h"
 #include "common/PlistManager.h"
+#include "common/Routes.h"
 #include "common/TipsManager.h"
 #include "common/UITools.h"
 #include "games/GameLayer.h"
-#include "lesson/LogicTopicScene.h"
 #include "tools/MusicLayer.h"
 #include "tools/RankLayer.h"
 #include "ui/Widget.h"
@@ -21,9 +21,8 @@ namespace {
 // The lesson player removes this frame when it opens an entry: it does so on its next frame, after the click
 // handler that asked for it has returned.
 void goToNav(int nav) {
-    LogicTopicScene* player = GDataManager::getInstance()->logicTopicScene;
-    if (player) {
-        player->scheduleOnce([player, nav](float) { player->selectNav(nav); }, 0.f, "gameNav");
+    if (engine::Node* player = Routes::lessonPlayer()) {
+        player->scheduleOnce([nav](float) { Routes::toLessonNav(nav); }, 0.f, "gameNav");
     }
 }
 

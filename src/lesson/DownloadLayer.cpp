@@ -2,10 +2,10 @@
 
 #include "base/Director.h"
 #include "base/StringUtils.h"
+#include "common/FileManager.h"
 #include "common/SFAnimation.h"
 #include "common/UITools.h"
 #include "net/DownManager.h"
-#include "common/FileManager.h"
 #include "net/SqManager.h"
 #include "ui/LoadingBar.h"
 #include "ui/Text.h"
@@ -50,9 +50,7 @@ void DownloadLayer::addTask(const DownloadRecord& record) {
 void DownloadLayer::startNext() {
     ++startedCount;
     const size_t total = records.size();
-    if (auto* text = dynamic_cast<engine::ui::Text*>(UITools::seekChildByName(rootNode, "Text_Progress"))) {
-        text->setString(engine::StringUtils::format("%d/%lu", startedCount, static_cast<unsigned long>(total)));
-    }
+    showProgress(startedCount, total, -1.f);
     if (static_cast<size_t>(startedCount) > total) {
         // Once only, and the layer outlives an opener that removes its own screen in the callback.
         retain();
@@ -86,12 +84,21 @@ void DownloadLayer::onFileDone(const std::string& storagePath, bool succeeded) {
 }
 
 void DownloadLayer::setBarPercent(int filePercent) {
-    auto* bar = dynamic_cast<engine::ui::LoadingBar*>(UITools::seekChildByName(rootNode, "LoadingBar"));
-    if (!bar || records.empty()) {
+    if (records.empty()) {
         return;
     }
     // The whole list: a small file arrives within one frame, so a bar of the current file alone is never drawn
     // other than empty.
     const float done = static_cast<float>(startedCount - 1) * 100.f + static_cast<float>(filePercent);
-    bar->setPercent(done / static_cast<float>(records.size()));
+    showProgress(startedCount, records.size(), done / static_cast<float>(records.size()));
+}
+
+void DownloadLayer::showProgress(int current, size_t total, float percent) {
+    if (auto* text = dynamic_cast<engine::ui::Text*>(UITools::seekChildByName(rootNode, "Text_Progress"))) {
+        text->setString(engine::StringUtils::format("%d/%lu", current, static_cast<unsigned long>(total)));
+    }
+    auto* bar = dynamic_cast<engine::ui::LoadingBar*>(UITools::seekChildByName(rootNode, "LoadingBar"));
+    if (bar && percent >= 0.f) {
+        bar->setPercent(percent);
+    }
 }

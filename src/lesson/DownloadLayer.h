@@ -26,6 +26,9 @@ public:
     void onProgress(int percent);
     // Called for a failed file too, so the list goes on; only a ".zip" that arrived is queued for extraction.
     void onFileDone(const std::string& storagePath, bool succeeded);
+    // For an opener that runs the files itself: the counter shows current of total, the bar percent of the list
+    // (a negative percent leaves the bar as it is).
+    void showProgress(int current, size_t total, float percent);
 
     // Runs once, after the last file is done; the layer removes itself right after.
     std::function<void()> finishCallback;

@@ -9,10 +9,10 @@
 #include "base/Scheduler.h"
 #include "base/StringUtils.h"
 #include "common/BaseScene.h"
+#include "common/FileManager.h"
 #include "common/PlistManager.h"
 #include "common/TipsManager.h"
 #include "lesson/UnsentResultsFile.h"
-#include "common/FileManager.h"
 #include "net/HttpManager.h"
 #include "platform/FileUtils.h"
 

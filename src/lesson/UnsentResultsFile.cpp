@@ -9,8 +9,8 @@
 #include <rapidjson/writer.h>
 
 #include "base/Log.h"
-#include "net/DamagedFile.h"
 #include "common/FileManager.h"
+#include "net/DamagedFile.h"
 #include "net/ReplyDoor.h"
 #include "platform/FileUtils.h"
 #include "platform/WholeFile.h"

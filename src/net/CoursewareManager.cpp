@@ -4,11 +4,11 @@
 #include <new>
 
 #include "base/Director.h"
-#include "net/NetLimits.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
-#include "net/DownManager.h"
 #include "common/FileManager.h"
+#include "net/DownManager.h"
+#include "net/NetLimits.h"
 #include "net/SqManager.h"
 #include "network/Downloader.h"
 

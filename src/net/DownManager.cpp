@@ -8,10 +8,10 @@
 
 #include "base/Director.h"
 #include "base/InputLimits.h"
-#include "net/NetLimits.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "common/FileManager.h"
+#include "net/NetLimits.h"
 #include "net/SqManager.h"
 #include "network/Downloader.h"
 
@@ -123,12 +123,21 @@ uint64_t DownManager::capFor(const std::string& storagePath) {
 void DownManager::downloadHeadImage(const std::string& url, const std::string& extension) {
     const std::string name = FileManager::getFileName(url);
     const std::string suffix = isSafeExtension(extension) ? extension : ".png";
-    startFile(url, FileManager::getInstance()->getHeadImgsPath() + name + suffix, name,
+    startFile(openTaskCallbacks(), url, FileManager::getInstance()->getHeadImgsPath() + name + suffix, name,
               hintsFor(engine::limits::kPictureBytes, true));
 }
 
 void DownManager::downloadFile(const DownloadRecord& record) {
-    startFile(record.url, record.storagePath, record.identifier,
+    startFile(openTaskCallbacks(), record.url, record.storagePath, record.identifier,
+              hintsFor(capFor(record.storagePath), isSmallKind(record.storagePath)));
+}
+
+void DownManager::downloadFile(const DownloadRecord& record, DownProgressCallback progress, DownFinishCallback finish) {
+    auto callbacks = std::make_shared<TaskCallbacks>();
+    callbacks->sealed = true;
+    callbacks->progress = std::move(progress);
+    callbacks->finish = std::move(finish);
+    startFile(callbacks, record.url, record.storagePath, record.identifier,
               hintsFor(capFor(record.storagePath), isSmallKind(record.storagePath)));
 }
 
@@ -178,9 +187,9 @@ void DownManager::seal(const std::shared_ptr<TaskCallbacks>& callbacks) {
     }
 }
 
-void DownManager::startFile(const std::string& url, const std::string& storagePath, const std::string& identifier,
+void DownManager::startFile(const std::shared_ptr<TaskCallbacks>& callbacks, const std::string& url,
+                            const std::string& storagePath, const std::string& identifier,
                             const DownloaderHints& hints) {
-    auto callbacks = openTaskCallbacks();
     if (url.empty()) {
         engine::log("DownManager: no address for %s", storagePath.c_str());
         // Never inside the call: a chain that starts its next file from the finish callback would recurse.

@@ -33,6 +33,9 @@ public:
     void downloadHeadImage(const std::string& url, const std::string& extension);
     // Bounded by what the file is: capFor's bytes, and the whole time of a picture or sound or of a larger file.
     void downloadFile(const DownloadRecord& record);
+    // As downloadFile, reporting to these callbacks alone (the members are neither read nor changed), so that
+    // several files may run at once, each with its own.
+    void downloadFile(const DownloadRecord& record, DownProgressCallback progress, DownFinishCallback finish);
     // Queues the file for extraction when it has arrived; reports nothing. Bounded by netlimits::kUpdaterBytes and
     // the whole time of a larger file.
     void downloadUpdater(const DownloadRecord& record);
@@ -79,7 +82,8 @@ private:
 
     std::shared_ptr<TaskCallbacks> openTaskCallbacks();
     void seal(const std::shared_ptr<TaskCallbacks>& callbacks);
-    void startFile(const std::string& url, const std::string& storagePath, const std::string& identifier,
+    void startFile(const std::shared_ptr<TaskCallbacks>& callbacks, const std::string& url,
+                   const std::string& storagePath, const std::string& identifier,
                    const engine::network::DownloaderHints& hints);
     void onTaskProgress(const std::shared_ptr<TaskCallbacks>& callbacks, int64_t received, int64_t expected);
     void onTaskFinished(const std::shared_ptr<TaskCallbacks>& callbacks, const std::string& storagePath,

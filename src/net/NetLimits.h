@@ -49,6 +49,12 @@ inline constexpr uint64_t kMovieBytes = 1024 * kMiB;
 inline constexpr uint64_t kInterfacePackBytes = 256 * kMiB;
 // The updater package: the program with its libraries is tens of MiB.
 inline constexpr uint64_t kUpdaterBytes = 512 * kMiB;
+// The login's course icons: this many download at once (a few small files fill a school's line; more would only
+// crowd it and the server) ...
+inline constexpr int kIconDownloadsAtOnce = 4;
+// ... and the login waits for them at most this long, so that the teacher reaches the course list within a minute
+// whatever the server's speed. An icon not there by then keeps its place empty until it arrives.
+inline constexpr float kLoginIconWaitSeconds = 30.f;
 // A package may come this much longer than the course list's "size" says (a quarter more, at least this).
 inline constexpr uint64_t kPackageMargin = 4 * kMiB;
 // A package whose record gives no size: the most a record's "size" can say.
@@ -65,6 +71,9 @@ inline constexpr int64_t kZipContentRatio = 16;
 inline constexpr int64_t kZipContentFloor = 64 * static_cast<int64_t>(kMiB);
 // ... and no archive to more than this: twice the largest package a course list can announce.
 inline constexpr int64_t kZipContentBytes = 4096 * static_cast<int64_t>(kMiB);
+// An entry up to this size, packed and unpacked, is inflated in memory in one call (libdeflate, twice zlib's speed);
+// a larger one goes to disk in chunks, so that one entry never costs more memory than this whatever it declares.
+inline constexpr int64_t kZipInMemoryBytes = 64 * static_cast<int64_t>(kMiB);
 
 // Movies.
 // libvlc's parse of a downloaded movie gives up after this; the waiting side allows it twice.

@@ -22,11 +22,11 @@
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/StringUtils.h"
+#include "common/FileManager.h"
 #include "common/GDataManager.h"
 #include "common/PlatformFunc.h"
 #include "common/TipsManager.h"
 #include "net/DamagedFile.h"
-#include "common/FileManager.h"
 #include "net/UnzipJob.h"
 #include "net/ZipUnpacker.h"
 #include "platform/FileUtils.h"
@@ -519,6 +519,7 @@ void SqManager::unzipFront() {
 
 void SqManager::finishUnzip() {
     const bool ok = _unzipJob->result();
+    const bool outOfMemory = _unzipJob->ranOutOfMemory();
     _unzipJob.reset();
     // What the extraction logged comes before its end.
     engine::flushWorkerLogLines();
@@ -527,6 +528,9 @@ void SqManager::finishUnzip() {
     engine::FileUtils::getInstance()->removeFile(task.zipPath);
     _unzipQueue.erase(_unzipQueue.begin());
     _unzipState = 1;
+    if (outOfMemory) {
+        TipsManager::getInstance()->showTipsByKey("UnzipStr1", nullptr, nullptr);
+    }
     if (task.onFinished) {
         task.onFinished(task.zipPath, ok);
     }

@@ -1,4 +1,5 @@
-// One zip extraction running on its own thread while the frames go on.
+// One zip extraction running on its own thread while the frames go on; it never ends the program, whatever memory
+// the archive needs.
 #pragma once
 
 #include <atomic>
@@ -18,6 +19,8 @@ public:
     bool isDone() const { return _done.load(std::memory_order_acquire); }
     // Waits for the end and gives the result.
     bool result();
+    // After result: the archive was refused because memory ran out (no thread, or an allocation of the unpack).
+    bool ranOutOfMemory() const { return _outOfMemory; }
     const std::string& zipPath() const { return _zipPath; }
 
 private:
@@ -27,6 +30,7 @@ private:
     const std::string _folder;
     const std::string _identify;
     bool _ok = false;
+    bool _outOfMemory = false;
     std::atomic<bool> _done{false};
     std::thread _thread;
 };

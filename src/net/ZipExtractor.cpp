@@ -4,14 +4,12 @@
 // [SECTION] Entry names
 // [SECTION] Entries and their records
 // [SECTION] Folders
-// [SECTION] Writing entries
+// [SECTION] Extracting an entry
 
 #include "net/ZipExtractor.h"
 
-#include <libdeflate.h>
 #include <minizip/unzip.h>
 
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -19,6 +17,7 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "base/ByteOrder.h"
 #include "base/Log.h"
@@ -29,8 +28,6 @@
 //----------------------------------------------------------------------------------------------------------------------
 
 namespace {
-
-std::atomic<int64_t> g_inMemoryLimit{ZipExtractor::kInMemoryLimit};
 
 // Hosts whose external attributes carry MS-DOS flags in the low byte.
 bool isDosHost(unsigned host) {
@@ -85,21 +82,6 @@ void readExtendedTimes(const std::vector<unsigned char>& extra, ZipEntry& entry)
         }
         pos += dataSize + 4;
     }
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 } // namespace
@@ -159,9 +141,6 @@ ZipExtractor::ZipExtractor(void* zip, std::shared_ptr<const ZipMapping> mapping)
 ZipExtractor::~ZipExtractor() {
     closeEntry();
     unzClose(_zip);
-    if (_inflater) {
-        libdeflate_free_decompressor(_inflater);
-    }
 }
 
 void ZipExtractor::setBaseFolder(const std::string& folder) {
@@ -173,10 +152,6 @@ void ZipExtractor::setBaseFolder(const std::string& folder) {
         _base = std::move(base);
         _folders.clear();
     }
-}
-
-void ZipExtractor::setInMemoryLimit(int64_t limit) {
-    g_inMemoryLimit = limit < 0 ? kInMemoryLimit : limit;
 }
 
 //----------------------------------------------------------------------------------------------------------------------
@@ -260,11 +235,6 @@ int64_t ZipExtractor::unixTime(unsigned long dosDate) {
     return found->second;
 }
 
-bool ZipExtractor::fitsInMemory(int method, int64_t packed, int64_t unpacked) {
-    const int64_t limit = g_inMemoryLimit;
-    return (method == Z_DEFLATED || method == 0) && unpacked <= limit && packed <= limit;
-}
-
 unsigned ZipExtractor::openEntry(int index, ZipEntry& entry, bool forWriting) {
     closeEntry();
     const unsigned moved = moveTo(index);
@@ -284,8 +254,8 @@ unsigned ZipExtractor::openEntry(int index, ZipEntry& entry, bool forWriting) {
         return kCorrupt;
     }
     const int method = static_cast<int>(info.compression_method);
-    const bool raw = !forWriting || fitsInMemory(method, static_cast<int64_t>(info.compressed_size),
-                                                 static_cast<int64_t>(info.uncompressed_size));
+    const bool raw = !forWriting || ZipInflater::fitsInMemory(method, static_cast<int64_t>(info.compressed_size),
+                                                              static_cast<int64_t>(info.uncompressed_size));
     if (unzOpenCurrentFile2(_zip, nullptr, nullptr, raw ? 1 : 0) != UNZ_OK) {
         return kCorrupt;
     }
@@ -427,98 +397,8 @@ bool ZipExtractor::createDirectories(const std::string& base, const std::string&
 }
 
 //----------------------------------------------------------------------------------------------------------------------
-// [SECTION] Writing entries
+// [SECTION] Extracting an entry
 //----------------------------------------------------------------------------------------------------------------------
-
-// The reader stops at the declared size; an entry with more data then fails its checksum.
-unsigned ZipExtractor::writeEntryData(int fd, const ZipEntry& entry) {
-    if (_buffer.empty()) {
-        _buffer.resize(kBufferSize);
-    }
-    int64_t total = 0;
-    for (;;) {
-        const int read = unzReadCurrentFile(_zip, _buffer.data(), static_cast<unsigned>(_buffer.size()));
-        if (read < 0) {
-            return kInflateError;
-        }
-        if (read == 0) {
-            break;
-        }
-        if (!writeAll(fd, _buffer.data(), static_cast<size_t>(read))) {
-            return kWriteError;
-        }
-        total += read;
-    }
-    if (total != entry.uncSize) {
-        return kInflateError;
-    }
-    const int closed = unzCloseCurrentFile(_zip);
-    _currentEntry = -1;
-    if (closed == UNZ_CRCERROR) {
-        return kCorrupt;
-    }
-    return closed == UNZ_OK ? kOk : kInflateError;
-}
-
-unsigned ZipExtractor::writeEntryInMemory(int fd, const ZipEntry& entry) {
-    // The entry stands open raw.
-    const auto packedSize = static_cast<size_t>(entry.compSize);
-    const auto size = static_cast<size_t>(entry.uncSize);
-    const char* packed = nullptr;
-    const uint64_t start = _mapping ? unzGetCurrentFileZStreamPos64(_zip) : 0;
-    if (_mapping && start <= _mapping->size && packedSize <= _mapping->size - start) {
-        packed = reinterpret_cast<const char*>(_mapping->data + start);
-    } else if (_mapping) {
-        return kReadError;
-    } else {
-        if (_packed.size() < packedSize) {
-            _packed.resize(packedSize);
-        }
-        size_t got = 0;
-        while (got < packedSize) {
-            const int read = unzReadCurrentFile(_zip, _packed.data() + got, static_cast<unsigned>(packedSize - got));
-            if (read <= 0) {
-                return kReadError;
-            }
-            got += static_cast<size_t>(read);
-        }
-        packed = _packed.data();
-    }
-    const char* data = packed;
-    if (entry.method == Z_DEFLATED) {
-        if (!_inflater) {
-            _inflater = libdeflate_alloc_decompressor();
-            if (!_inflater) {
-                return kInflateError;
-            }
-        }
-        if (_unpacked.size() < size) {
-            _unpacked.resize(size);
-        }
-        size_t produced = 0;
-        const libdeflate_result result =
-            libdeflate_deflate_decompress(_inflater, packed, packedSize, _unpacked.data(), size, &produced);
-        if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
-            engine::log("unzip: %s inflates beyond its declared size", entry.name.c_str());
-            return kInflateError;
-        }
-        if (result != LIBDEFLATE_SUCCESS || produced != size) {
-            return kInflateError;
-        }
-        data = _unpacked.data();
-    } else if (packedSize != size) {
-        return kInflateError;
-    }
-    if (libdeflate_crc32(0, data, size) != entry.crc) {
-        return kCorrupt;
-    }
-    if (!writeAll(fd, data, size)) {
-        return kWriteError;
-    }
-    unzCloseCurrentFile(_zip);
-    _currentEntry = -1;
-    return kOk;
-}
 
 unsigned ZipExtractor::unzipItem(int index, const std::string& target) {
     closeEntry();
@@ -534,7 +414,7 @@ unsigned ZipExtractor::unzipItem(int index, const std::string& target) {
         return kBadArguments;
     }
     ZipEntry entry;
-    unsigned result = openEntry(index, entry);
+    unsigned result = openEntry(index, entry, true);
     if (result != kOk) {
         return result;
     }
@@ -574,7 +454,15 @@ unsigned ZipExtractor::unzipItem(int index, const std::string& target) {
         closeEntry();
         return kCannotOpen;
     }
-    result = _currentRaw ? writeEntryInMemory(fd, entry) : writeEntryData(fd, entry);
+    try {
+        result = _currentRaw ? _inflater.writeInMemory(_zip, _mapping.get(), fd, entry)
+                             : _inflater.writeStreamed(_zip, fd, entry);
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        closeEntry();
+        unlink(path.c_str());
+        throw;
+    }
     if (result == kOk) {
         const struct timespec times[2] = {{static_cast<time_t>(entry.atime), 0}, {static_cast<time_t>(entry.mtime), 0}};
         futimens(fd, times);

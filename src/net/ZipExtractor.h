@@ -5,18 +5,17 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "net/ZipEntry.h"
+#include "net/ZipInflater.h"
 
-struct libdeflate_decompressor;
 struct ZipMapping;
 
-// Owns the minizip reader, the read buffer and the cached entry. The archive is read through a read-only mapping of
-// the file where the system gives one (the reader then makes no system call), else through stdio. Entries are written only below the base folder:
-// a target that is absolute, has a drive, or has an empty, "." or ".." component is refused, no folder on the way
-// may be a link, and an existing file is replaced (also a read-only one or a link), never written through.
-// One extractor is used by one thread at a time.
+// Owns the minizip reader, the inflater and the cached entry. The archive is read through a read-only mapping of
+// the file where the system gives one (the reader then makes no system call), else through stdio. Entries are written
+// only below the base folder: a target that is absolute, has a drive, or has an empty, "." or ".." component is
+// refused, no folder on the way may be a link, and an existing file is replaced (also a read-only one or a link), never
+// written through. One extractor is used by one thread at a time.
 class ZipExtractor {
 public:
     static constexpr unsigned kOk = 0;
@@ -27,12 +26,6 @@ public:
     static constexpr unsigned kPassword = 0x1000;
     static constexpr unsigned kBadArguments = 0x10000;
     static constexpr unsigned kInflateError = 0x5000000;
-
-    static constexpr size_t kBufferSize = 16384;
-    // Entries up to this size (packed and unpacked) are inflated in memory.
-    static constexpr int64_t kInMemoryLimit = 64 << 20;
-    // Test hook: another limit for the entries inflated in memory (kInMemoryLimit again when negative).
-    static void setInMemoryLimit(int64_t limit);
 
     // Null when the file is missing or not a zip archive (result kCannotOpen). The base folder starts empty.
     static std::unique_ptr<ZipExtractor> openZip(const std::string& path, unsigned* result = nullptr);
@@ -52,8 +45,9 @@ public:
 
     // Index -1 fills entry.index with the number of entries; 0..n-1 the entry. Other indexes: kBadArguments.
     unsigned getZipItem(int index, ZipEntry& entry);
-    // Writes entry index as base + target (target relative, "/" separated; a folder entry makes the folder).
-    // A failed file is removed again.
+    // Writes entry index as base + target (target relative, "/" separated; a folder entry makes the folder):
+    // in memory when it fits (ZipInflater::fitsInMemory), else in chunks. A failed file is removed again, also
+    // when an allocation fails (std::bad_alloc goes on to the caller).
     unsigned unzipItem(int index, const std::string& target);
     // Creates base when missing, then each folder of the relative path below it. False when a step is a link or
     // a file, or cannot be made.
@@ -76,11 +70,6 @@ private:
     unsigned openEntry(int index, ZipEntry& entry, bool forWriting = false);
     void closeEntry();
     unsigned moveTo(int index);
-    // Through zlib in chunks; never more than the declared size.
-    unsigned writeEntryData(int fd, const ZipEntry& entry);
-    // Read whole and inflated in one call by libdeflate, for entries that fit in memory.
-    unsigned writeEntryInMemory(int fd, const ZipEntry& entry);
-    static bool fitsInMemory(int method, int64_t packed, int64_t unpacked);
     bool ensureFolder(const std::string& path);
     int64_t unixTime(unsigned long dosDate);
 
@@ -95,10 +84,7 @@ private:
     bool _currentRaw = false;
     int _cachedIndex = -1;
     ZipEntry _cached;
-    std::vector<char> _buffer;
-    std::vector<char> _packed;
-    std::vector<char> _unpacked;
-    libdeflate_decompressor* _inflater = nullptr;
+    ZipInflater _inflater;
     std::string _base;
     // Folders already checked or made under the base.
     std::unordered_set<std::string> _folders;

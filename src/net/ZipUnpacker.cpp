@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -15,8 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "net/NetLimits.h"
 #include "base/Log.h"
+#include "net/NetLimits.h"
 #include "net/ZipExtractor.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,8 @@ struct Extraction {
     std::atomic<size_t> next{0};
     std::atomic<int> done{0};
     std::atomic<bool> failed{false};
+    // An allocation failed on a worker; the calling thread throws it on.
+    std::atomic<bool> outOfMemory{false};
     std::mutex failureMutex;
     std::string failure;
 };
@@ -65,7 +68,7 @@ void fail(Extraction& job, const std::string& text) {
     job.failed = true;
 }
 
-void runWorker(Extraction& job, ZipExtractor& extractor) {
+void writeEntries(Extraction& job, ZipExtractor& extractor) {
     extractor.setBaseFolder(job.staging);
     const std::vector<PlannedEntry>& plan = *job.plan;
     while (!job.failed) {
@@ -84,6 +87,16 @@ void runWorker(Extraction& job, ZipExtractor& extractor) {
         if (job.hook) {
             job.hook(count);
         }
+    }
+}
+
+// On any thread: a failed allocation stops every worker, and the calling thread throws it on.
+void runWorker(Extraction& job, ZipExtractor& extractor) {
+    try {
+        writeEntries(job, extractor);
+    } catch (const std::bad_alloc&) {
+        job.outOfMemory = true;
+        job.failed = true;
     }
 }
 
@@ -172,9 +185,9 @@ int64_t declaredTotal(const std::vector<PlannedEntry>& plan) {
 bool withinContentCap(const std::string& zipPath, int64_t total) {
     std::error_code ec;
     const auto packed = static_cast<int64_t>(fs::file_size(zipPath, ec));
-    const int64_t cap = std::min(netlimits::kZipContentBytes,
-                                 std::max(netlimits::kZipContentFloor,
-                                          (ec ? 0 : packed) * netlimits::kZipContentRatio));
+    const int64_t cap =
+        std::min(netlimits::kZipContentBytes,
+                 std::max(netlimits::kZipContentFloor, (ec ? 0 : packed) * netlimits::kZipContentRatio));
     if (total > cap) {
         engine::log("unzip: %s declares %lld bytes, more than the %lld its size allows", zipPath.c_str(),
                     static_cast<long long>(total), static_cast<long long>(cap));
@@ -201,28 +214,66 @@ bool extractAll(Extraction& job, ZipExtractor& archive) {
     const size_t cores = usableCores();
     const size_t wanted = std::min({kMaxWorkers, cores, std::max<size_t>(1, job.plan->size() / kEntriesPerWorker)});
     std::vector<std::unique_ptr<Worker>> workers;
-    for (size_t i = 1; i < wanted; ++i) {
-        auto worker = std::make_unique<Worker>();
-        worker->job = &job;
-        worker->extractor = archive.openAgain();
-        if (!worker->extractor) {
-            break;
+    const auto joinAll = [&workers] {
+        for (auto& worker : workers) {
+            pthread_join(worker->thread, nullptr);
         }
-        worker->started = pthread_create(&worker->thread, nullptr, workerMain, worker.get()) == 0;
-        if (!worker->started) {
-            break;
+    };
+    try {
+        // Room first: a started worker is never dropped for want of a slot.
+        workers.reserve(wanted);
+        for (size_t i = 1; i < wanted; ++i) {
+            auto worker = std::make_unique<Worker>();
+            worker->job = &job;
+            worker->extractor = archive.openAgain();
+            if (!worker->extractor) {
+                break;
+            }
+            worker->started = pthread_create(&worker->thread, nullptr, workerMain, worker.get()) == 0;
+            if (!worker->started) {
+                break;
+            }
+            workers.push_back(std::move(worker));
         }
-        workers.push_back(std::move(worker));
+    } catch (const std::bad_alloc&) {
+        // The workers already started read the job on this stack: they stop and are joined first.
+        job.failed = true;
+        joinAll();
+        throw;
     }
     runWorker(job, archive);
-    for (auto& worker : workers) {
-        pthread_join(worker->thread, nullptr);
+    joinAll();
+    if (job.outOfMemory) {
+        throw std::bad_alloc();
     }
     if (job.failed) {
         engine::log("unzip: %s: %s", job.zipPath.c_str(), job.failure.c_str());
         return false;
     }
     return true;
+}
+
+// Runs an extraction that writes into staging; a failed allocation anywhere in it fails it, with its staging folder
+// removed, and is told to the caller through outOfMemory.
+template <class Extract>
+bool refusingOutOfMemory(const std::string& zipPath, const std::string& staging, bool* outOfMemory, Extract extract) {
+    if (outOfMemory) {
+        *outOfMemory = false;
+    }
+    try {
+        return extract();
+    } catch (const std::bad_alloc&) {
+        engine::log("unzip: out of memory extracting %s, refused", zipPath.c_str());
+        if (outOfMemory) {
+            *outOfMemory = true;
+        }
+    }
+    try {
+        removeTree(staging);
+    } catch (const std::bad_alloc&) {
+        // Left for recoverPackages at the next login.
+    }
+    return false;
 }
 
 std::string stagingFolder(const std::string& base, const std::string& zipPath) {
@@ -302,41 +353,46 @@ bool ZipUnpacker::extractToStaging(const std::string& zipPath, const std::string
     return extractAll(job, *archive);
 }
 
-bool ZipUnpacker::extract(ArchiveKind kind, const std::string& zipPath, const std::string& folder) {
+bool ZipUnpacker::extract(ArchiveKind kind, const std::string& zipPath, const std::string& folder, bool* outOfMemory) {
     if (kind == ArchiveKind::PACKAGE) {
-        return unpackPackage(zipPath, folder, fs::path(zipPath).stem().string());
+        return unpackPackage(zipPath, folder, fs::path(zipPath).stem().string(), outOfMemory);
     }
-    return unpack(zipPath, folder);
+    return unpack(zipPath, folder, outOfMemory);
 }
 
-bool ZipUnpacker::unpack(const std::string& zipPath, const std::string& folder) {
+bool ZipUnpacker::unpack(const std::string& zipPath, const std::string& folder, bool* outOfMemory) {
     if (folder.empty()) {
         engine::log("unzip: no folder to extract %s into", zipPath.c_str());
         return false;
     }
     const std::string base = folder.back() == '/' ? folder : folder + "/";
     const std::string staging = stagingFolder(base, zipPath);
-    bool ok = extractToStaging(zipPath, base, "", staging);
-    if (ok) {
-        ok = publish(staging, base);
-    }
-    removeTree(staging);
-    return ok;
+    return refusingOutOfMemory(zipPath, staging, outOfMemory, [&] {
+        bool ok = extractToStaging(zipPath, base, "", staging);
+        if (ok) {
+            ok = publish(staging, base);
+        }
+        removeTree(staging);
+        return ok;
+    });
 }
 
-bool ZipUnpacker::unpackPackage(const std::string& zipPath, const std::string& folder, const std::string& identify) {
+bool ZipUnpacker::unpackPackage(const std::string& zipPath, const std::string& folder, const std::string& identify,
+                                bool* outOfMemory) {
     if (folder.empty() || !ZipExtractor::isSafeEntryName(identify) || identify.find('/') != std::string::npos) {
         engine::log("unzip: no folder to extract %s into", zipPath.c_str());
         return false;
     }
     const std::string base = folder.back() == '/' ? folder : folder + "/";
     const std::string staging = stagingFolder(base, zipPath);
-    bool ok = extractToStaging(zipPath, base, identify + "/", staging);
-    if (ok) {
-        ok = swapIn(staging + identify, base + identify, base + "." + identify + ".old");
-    }
-    removeTree(staging);
-    return ok;
+    return refusingOutOfMemory(zipPath, staging, outOfMemory, [&] {
+        bool ok = extractToStaging(zipPath, base, identify + "/", staging);
+        if (ok) {
+            ok = swapIn(staging + identify, base + identify, base + "." + identify + ".old");
+        }
+        removeTree(staging);
+        return ok;
+    });
 }
 
 bool ZipUnpacker::swapIn(const std::string& fresh, const std::string& target, const std::string& aside) {

@@ -15,18 +15,22 @@ public:
 
     // The door of every archive from outside: a package (a zip named "<identify>.zip") through unpackPackage, the
     // interface pack and the updater through unpack.
-    static bool extract(ArchiveKind kind, const std::string& zipPath, const std::string& folder);
+    // outOfMemory (when given) tells whether an allocation failed: the archive is then refused like any other
+    // failure, nothing of it left, and the program goes on.
+    static bool extract(ArchiveKind kind, const std::string& zipPath, const std::string& folder,
+                        bool* outOfMemory = nullptr);
 
     // True when every entry that was not skipped is in place under folder. An empty folder is refused. Fails
     // before writing when the archive holds more entries than a zip can without its 64-bit extension, when the
     // declared sizes pass the cap the archive's own size allows (engine/base/InputLimits.h) or the free disk
     // space, and an entry that inflates beyond its declared size fails.
-    static bool unpack(const std::string& zipPath, const std::string& folder);
+    static bool unpack(const std::string& zipPath, const std::string& folder, bool* outOfMemory = nullptr);
     // A courseware package: only entries under "<identify>/" are extracted (others are skipped with a log line),
     // and the new folder replaces folder + identify whole: the old one is renamed to ".<identify>.old", the new
     // one renamed into place, then the old one removed. True when the new package is in place; on failure the
     // old package is untouched.
-    static bool unpackPackage(const std::string& zipPath, const std::string& folder, const std::string& identify);
+    static bool unpackPackage(const std::string& zipPath, const std::string& folder, const std::string& identify,
+                              bool* outOfMemory = nullptr);
     // What a killed extraction left in folder: an old package whose replacement is not in place is renamed back,
     // other ".<identify>.old" folders and unfinished staging folders are removed. Not while an extraction runs.
     static void recoverPackages(const std::string& folder);

@@ -16,13 +16,13 @@
 #include "common/JsonManager.h"
 #include "common/TipsManager.h"
 #include "lesson/DownloadLayer.h"
-#include "lesson/LogicTopicScene.h"
 #include "net/CoursewareManager.h"
 #include "net/DownManager.h"
 #include "net/HttpManager.h"
 #include "platform/FileUtils.h"
 #include "scene/Scene.h"
 #include "scenes/GroupScene.h"
+#include "scenes/LogicTopicScene.h"
 #include "scenes/SignScene.h"
 
 using engine::StringUtils::format;

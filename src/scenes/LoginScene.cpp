@@ -1,11 +1,10 @@
 // Index of this file:
-// [SECTION] Icon checks and small helpers
+// [SECTION] Small helpers
 // [SECTION] Making the screen
 // [SECTION] The institution logo
 // [SECTION] Account fields and the on-screen keyboard
 // [SECTION] The login press and its chain
-// [SECTION] Course icons
-// [SECTION] The interface pack and the end of the login
+// [SECTION] The download phases and the end of the login
 
 #include "scenes/LoginScene.h"
 
@@ -19,6 +18,7 @@
 #include "base/StringUtils.h"
 #include "common/AudioManager.h"
 #include "common/ExitApp.h"
+#include "common/FileManager.h"
 #include "common/GDataManager.h"
 #include "common/JsonManager.h"
 #include "common/KeyBordLayer.h"
@@ -29,10 +29,7 @@
 #include "lesson/DownloadLayer.h"
 #include "lesson/UnsentResults.h"
 #include "net/BackManager.h"
-#include "net/DownManager.h"
-#include "common/FileManager.h"
 #include "net/HttpManager.h"
-#include "net/PictureFile.h"
 #include "net/SqManager.h"
 #include "platform/FileUtils.h"
 #include "render/Texture2D.h"
@@ -40,7 +37,9 @@
 #include "scene/Actions.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"
+#include "scenes/CourseIconFetch.h"
 #include "scenes/CourseScene.h"
+#include "scenes/InterfacePackFetch.h"
 #include "scenes/SceneWidgets.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
@@ -51,7 +50,7 @@ using engine::Vec2;
 using engine::ui::TextField;
 
 //----------------------------------------------------------------------------------------------------------------------
-// [SECTION] Icon checks and small helpers
+// [SECTION] Small helpers
 //----------------------------------------------------------------------------------------------------------------------
 
 namespace {
@@ -63,32 +62,9 @@ constexpr int kLogoZOrder = 105;
 constexpr float kLogoWidth = 220.f;
 constexpr const char* kCursorImage = "Common/Image_Cursor.png";
 
-// Checks the icons on the decoding thread, all asked at once, and calls done when every answer is in. An icon
-// that is no picture, or too large for an icon, is removed, so that it is fetched again; one that is kept stays
-// in the texture cache at the size it is drawn.
-void checkIcons(const std::vector<std::string>& paths, bool arrived, std::function<void()> done) {
-    struct Checks {
-        size_t waiting = 1; // the loop's own, so that answers given inside the call cannot finish early
-        std::function<void()> done;
-    };
-    auto checks = std::make_shared<Checks>();
-    checks->done = std::move(done);
-    auto answer = [checks](bool) {
-        if (--checks->waiting == 0) {
-            checks->done();
-        }
-    };
-    for (const std::string& path : paths) {
-        ++checks->waiting;
-        PictureFile::keepIfSmallPictureAsync(path, engine::limits::kPictureBytes, "course icon", arrived, answer);
-    }
-    answer(true);
-}
-
 // The scene whose callback BackManager holds; a scene that goes clears it only while it is its own.
 const LoginScene* s_logoOwner = nullptr;
 
-// Calls visit for each object element of the array (a null array has none); other elements are logged.
 // The three icon addresses that course types and subjects both carry.
 template <class Record> void readIcons(const rapidjson::Value& item, Record& record) {
     JsonManager* json = JsonManager::getInstance();
@@ -526,7 +502,7 @@ void LoginScene::onCoursePermissionReply(const std::string&, rapidjson::Value& d
 }
 
 //----------------------------------------------------------------------------------------------------------------------
-// [SECTION] Course icons
+// [SECTION] The download phases and the end of the login
 //----------------------------------------------------------------------------------------------------------------------
 
 DownloadLayer* LoginScene::addDownloadOverlay() {
@@ -541,99 +517,23 @@ DownloadLayer* LoginScene::addDownloadOverlay() {
 }
 
 void LoginScene::downloadCourseIcons() {
-    const std::string folder = FileManager::getInstance()->getCourseIconsPath();
-    std::vector<DownloadRecord> icons;
-    auto localIcon = [&](std::string& icon) {
-        const std::string name = FileManager::getFileName(icon);
-        if (name.empty()) {
-            return;
-        }
-        const std::string suffix = FileManager::getFileSuffix(icon);
-        const std::string local = folder + name + suffix;
-        icons.push_back(DownloadRecord{"", icon, local, suffix});
-        icon = local;
-    };
-    for (auto& [typeCode, type] : GDataManager::getInstance()->courseTypes) {
-        localIcon(type.iconNormal);
-        localIcon(type.iconSelected);
-        localIcon(type.iconLocked);
-        for (auto& [subjectCode, subject] : type.subjects) {
-            localIcon(subject.iconNormal);
-            localIcon(subject.iconSelected);
-            localIcon(subject.iconLocked);
-        }
-    }
-    std::vector<std::string> onDisk;
-    for (const DownloadRecord& icon : icons) {
-        if (engine::FileUtils::getInstance()->isFileExist(icon.storagePath)) {
-            onDisk.push_back(icon.storagePath);
-        }
-    }
-    checkIcons(onDisk, false, life.guard([this, icons] { fetchCourseIcons(icons); }));
-}
-
-void LoginScene::fetchCourseIcons(const std::vector<DownloadRecord>& icons) {
+    const std::vector<DownloadRecord> icons = CourseIconFetch::pointCatalogueAtLocalFiles();
     DownloadLayer* overlay = addDownloadOverlay();
     if (!overlay) {
         requestUI();
         return;
     }
-    // What the check removed is fetched again with what was never there.
-    std::vector<std::string> fetched;
-    for (const DownloadRecord& icon : icons) {
-        if (!engine::FileUtils::getInstance()->isFileExist(icon.storagePath)) {
-            overlay->addTask(icon);
-            fetched.push_back(icon.storagePath);
-        }
-    }
-    overlay->finishCallback = life.guard([this, fetched] {
-        // An icon that is no picture goes, so the next login fetches it again.
-        std::vector<std::string> arrived;
-        for (const std::string& icon : fetched) {
-            if (engine::FileUtils::getInstance()->isFileExist(icon)) {
-                arrived.push_back(icon);
-            }
-        }
-        checkIcons(arrived, true, life.guard([this] { requestUI(); }));
-    });
-    overlay->startNext();
+    CourseIconFetch::start(icons, overlay, life.guard([this] { requestUI(); }));
 }
-
-//----------------------------------------------------------------------------------------------------------------------
-// [SECTION] The interface pack and the end of the login
-//----------------------------------------------------------------------------------------------------------------------
 
 void LoginScene::requestUI() {
     const std::string institutionId = engine::StringUtils::format("%d", GDataManager::getInstance()->institutionId);
     sendChainRequest("getUI", &LoginScene::onUIReply, {{"institutionId", institutionId}});
 }
 
-bool LoginScene::isSafePackFormat(const std::string& format) {
-    return DownManager::isSafeExtension("." + format);
-}
-
 void LoginScene::onUIReply(const std::string&, rapidjson::Value& data) {
-    auto ui = data.IsObject() ? data.FindMember("ui") : rapidjson::Value::MemberIterator();
-    if (!data.IsObject() || ui == data.MemberEnd() || ui->value.IsNull()) {
-        engine::log("无ui定制");
-        finishLogin();
-        return;
-    }
-    if (!ui->value.IsObject()) {
-        engine::log("error json object: ui");
-        finishLogin();
-        return;
-    }
-    JsonManager* json = JsonManager::getInstance();
-    const std::string address = json->getString(ui->value, "hash");
-    const std::string hash = FileManager::getFileName(address);
-    const std::string format = json->getString(ui->value, "format");
-    if (hash == SqManager::getInstance()->getBaseData("InsUIHash")) {
-        finishLogin();
-        return;
-    }
-    if (hash.empty() || !isSafePackFormat(format)) {
-        engine::log("error ui pack name: %s.%s", hash.c_str(), format.c_str());
+    InterfacePackFetch::Wanted pack;
+    if (!InterfacePackFetch::readReply(data, pack)) {
         finishLogin();
         return;
     }
@@ -642,20 +542,9 @@ void LoginScene::onUIReply(const std::string&, rapidjson::Value& data) {
         finishLogin();
         return;
     }
-    const std::string suffix = "." + format;
-    pendingUIHash = hash;
-    pendingUIPath = FileManager::getInstance()->getResRoot() + "LocalRes/" + hash + suffix;
-    overlay->addTask(DownloadRecord{"", address, pendingUIPath, suffix});
-    // A zip pack counts only once it is unpacked; the scene is gone by then, so the hash travels by value.
-    overlay->unzipFinishCallback = [hash](const std::string& zipPath, bool extracted) {
-        if (extracted) {
-            SqManager::getInstance()->setBaseData("InsUIHash", hash);
-        } else {
-            engine::log("interface pack not extracted: %s", zipPath.c_str());
-        }
-    };
-    overlay->finishCallback = life.guard([this] { finishLogin(); });
-    overlay->startNext();
+    pendingUIHash = pack.hash;
+    pendingUIPath = pack.path;
+    InterfacePackFetch::fetch(pack, overlay, life.guard([this] { finishLogin(); }));
 }
 
 void LoginScene::finishLogin() {
@@ -664,13 +553,7 @@ void LoginScene::finishLogin() {
     files->addSearchPath(FileManager::getInstance()->getNetResPath(), false);
     FileManager::getInstance()->searchPaths = files->getSearchPaths();
     if (!pendingUIHash.empty()) {
-        // The downloader writes the file only when it arrived whole. A zip is still waiting for its extraction,
-        // whose result stores the hash.
-        if (!files->isFileExist(pendingUIPath)) {
-            engine::log("interface pack not loaded: %s", pendingUIPath.c_str());
-        } else if (FileManager::getFileSuffix(pendingUIPath) != ".zip") {
-            SqManager::getInstance()->setBaseData("InsUIHash", pendingUIHash);
-        }
+        InterfacePackFetch::storeHashOfArrived(pendingUIHash, pendingUIPath);
     }
     Director::getInstance()->replaceScene(CourseScene::create());
 }

@@ -4,14 +4,12 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
 #include <rapidjson/document.h>
 
 #include "base/Geometry.h"
 #include "common/BaseScene.h"
 #include "common/LifeToken.h"
-#include "net/DownloadRecord.h"
 #include "ui/TextField.h"
 
 namespace engine {
@@ -61,15 +59,11 @@ public:
     void onCourseIconReply(const std::string& name, rapidjson::Value& data);
     void requestCoursePermission();
     void onCoursePermissionReply(const std::string& name, rapidjson::Value& data);
+    // The icons under the download box, a few at a time and waited for at most netlimits::kLoginIconWaitSeconds.
     void downloadCourseIcons();
-    // Fetches the icons that are not on disk (or were refused by the check), then checks those that arrived.
-    void fetchCourseIcons(const std::vector<DownloadRecord>& icons);
     void requestUI();
     void onUIReply(const std::string& name, rapidjson::Value& data);
     void finishLogin();
-
-    // Used as a file name only when it is 1 to 8 letters or digits.
-    static bool isSafePackFormat(const std::string& format);
 
 private:
     friend class BaseScene;

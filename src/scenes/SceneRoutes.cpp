@@ -1,8 +1,12 @@
 #include "scenes/SceneRoutes.h"
 
 #include "base/Director.h"
+#include "base/Log.h"
+#include "common/GDataManager.h"
 #include "common/Routes.h"
+#include "lesson/VideoLayer.h"
 #include "scenes/GroupScene.h"
+#include "scenes/LogicTopicScene.h"
 #include "scenes/LoginScene.h"
 
 void goToLogin() {
@@ -24,8 +28,20 @@ void pushGrouping(std::function<void()> onReturn) {
     engine::Director::getInstance()->pushScene(scene);
 }
 
+engine::Node* lessonPlayer() {
+    return GDataManager::getInstance()->logicTopicScene;
+}
+
+void moveLesson(int nav) {
+    if (LogicTopicScene* lesson = GDataManager::getInstance()->logicTopicScene) {
+        lesson->selectNav(nav);
+    } else {
+        engine::log("error lesson move: no lesson player for %d", nav);
+    }
+}
+
 } // namespace
 
 void installSceneRoutes() {
-    Routes::install({goToLogin, pushGrouping});
+    Routes::install({goToLogin, pushGrouping, lessonPlayer, moveLesson, VideoLayer::playVideo});
 }

@@ -1,9 +1,9 @@
 #include "tools/AdditionLayer.h"
 
-#include "common/PlistManager.h"
-#include "common/UITools.h"
-#include "lesson/VideoLayer.h"
 #include "common/FileManager.h"
+#include "common/PlistManager.h"
+#include "common/Routes.h"
+#include "common/UITools.h"
 #include "tools/ExaminationLayer.h"
 #include "ui/ImageView.h"
 
@@ -59,7 +59,7 @@ void AdditionLayer::initVideo() {
         still->loadTexture(base + ".png");
     }
     UITools::addClickListener(
-        rootNode, [base] { VideoLayer::playVideo(base + ".mp4"); }, false, kClickSound, "PlayBtn");
+        rootNode, [base] { Routes::toMovie(base + ".mp4"); }, false, kClickSound, "PlayBtn");
 }
 
 void AdditionLayer::onPage(int delta) {

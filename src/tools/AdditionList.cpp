@@ -1,9 +1,9 @@
 #include "tools/AdditionList.h"
 
 #include "base/StringUtils.h"
+#include "common/FileManager.h"
 #include "common/PlistManager.h"
 #include "common/UITools.h"
-#include "common/FileManager.h"
 #include "tools/AdditionLayer.h"
 #include "tools/BoardRows.h"
 #include "tools/ExaminationLayer.h"

@@ -3,14 +3,14 @@
 #include "base/Director.h"
 #include "base/StringUtils.h"
 #include "common/AudioManager.h"
-#include "common/PlistManager.h"
-#include "common/UITools.h"
 #include "common/FileManager.h"
+#include "common/PlistManager.h"
+#include "common/TopicManage.h"
+#include "common/UITools.h"
 #include "render/TextureCache.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 #include "tools/BoardRows.h"
-#include "topics/TopicManage.h"
 #include "ui/ImageView.h"
 
 namespace {

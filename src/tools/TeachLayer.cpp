@@ -2,9 +2,9 @@
 
 #include "base/Director.h"
 #include "base/StringUtils.h"
+#include "common/FileManager.h"
 #include "common/UITools.h"
 #include "net/CoursewareManager.h"
-#include "common/FileManager.h"
 #include "platform/FileUtils.h"
 #include "scene/Sprite.h"
 #include "ui/ImageView.h"

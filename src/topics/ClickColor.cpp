@@ -1,6 +1,6 @@
 #include "topics/ClickColor.h"
 
-#include "topics/TopicManage.h"
+#include "common/TopicManage.h"
 #include "ui/Widget.h"
 
 namespace {

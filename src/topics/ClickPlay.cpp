@@ -4,8 +4,8 @@
 
 #include "common/AudioManager.h"
 #include "common/SFAnimation.h"
+#include "common/TopicManage.h"
 #include "topics/TopicLayer.h"
-#include "topics/TopicManage.h"
 #include "ui/Widget.h"
 
 namespace {

@@ -4,13 +4,13 @@
 
 #include "common/AudioManager.h"
 #include "common/CommonTools.h"
-#include "common/TipsManager.h"
-#include "common/UITools.h"
 #include "common/FileManager.h"
+#include "common/TipsManager.h"
+#include "common/TopicManage.h"
+#include "common/UITools.h"
 #include "scene/ActionComposites.h"
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
-#include "topics/TopicManage.h"
 #include "ui/Widget.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "topics/DownPage.h"
 
+#include "common/TopicManage.h"
 #include "common/UITools.h"
-#include "topics/TopicManage.h"
 
 void DownPage::initRes() {
     if (!loadPage()) {

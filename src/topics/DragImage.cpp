@@ -4,7 +4,7 @@
 
 #include "base/Touch.h"
 #include "common/DragTools.h"
-#include "topics/TopicManage.h"
+#include "common/TopicManage.h"
 #include "ui/Widget.h"
 
 namespace {

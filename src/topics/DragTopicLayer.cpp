@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/DragTools.h"
-#include "topics/TopicManage.h"
+#include "common/TopicManage.h"
 #include "ui/Widget.h"
 
 bool DragTopicLayer::init() {

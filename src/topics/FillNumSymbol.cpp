@@ -2,9 +2,9 @@
 
 #include "base/Touch.h"
 #include "common/DragTools.h"
+#include "common/TopicManage.h"
 #include "common/UITools.h"
 #include "topics/DemoTopic.h"
-#include "topics/TopicManage.h"
 #include "ui/Text.h"
 #include "ui/Widget.h"
 

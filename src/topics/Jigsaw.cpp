@@ -4,8 +4,8 @@
 
 #include "base/Touch.h"
 #include "common/DragTools.h"
+#include "common/TopicManage.h"
 #include "common/UITools.h"
-#include "topics/TopicManage.h"
 #include "ui/Widget.h"
 
 namespace {

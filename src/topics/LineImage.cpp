@@ -6,12 +6,12 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "common/CommonTools.h"
+#include "common/TopicManage.h"
 #include "common/UITools.h"
 #include "scene/ActionComposites.h"
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
 #include "scene/DrawNode.h"
-#include "topics/TopicManage.h"
 #include "ui/ImageView.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "base/Touch.h"
 #include "common/AudioManager.h"
 #include "common/DragTools.h"
-#include "common/SFAnimation.h"
-#include "common/UITools.h"
 #include "common/FileManager.h"
+#include "common/SFAnimation.h"
+#include "common/TopicManage.h"
+#include "common/UITools.h"
 #include "scene/Sprite.h"
-#include "topics/TopicManage.h"
 #include "ui/Widget.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "topics/ShiZiTopic.h"
 
 #include "common/AudioManager.h"
-#include "topics/TopicManage.h"
+#include "common/TopicManage.h"
 #include "ui/Widget.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/AudioManager.h"
+#include "common/TopicManage.h"
 #include "common/UITools.h"
-#include "topics/TopicManage.h"
 #include "ui/Widget.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "topics/SingleTopic.h"
 
 #include "common/AudioManager.h"
-#include "topics/TopicManage.h"
+#include "common/TopicManage.h"
 
 SingleTopic::~SingleTopic() {
     AudioManager::getInstance()->voiceCallback = nullptr;

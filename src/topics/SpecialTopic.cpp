@@ -5,8 +5,8 @@
 #include "base/Touch.h"
 #include "common/AudioManager.h"
 #include "common/DragTools.h"
+#include "common/TopicManage.h"
 #include "common/UITools.h"
-#include "topics/TopicManage.h"
 #include "ui/Widget.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include "common/AudioManager.h"
 #include "common/DragTools.h"
+#include "common/TopicManage.h"
 #include "common/UITools.h"
 #include "topics/SpecialTopic.h"
-#include "topics/TopicManage.h"
 #include "ui/ImageView.h"
 #include "ui/Widget.h"
 

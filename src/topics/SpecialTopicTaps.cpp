@@ -3,8 +3,8 @@
 #include <string>
 
 #include "common/TipsManager.h"
+#include "common/TopicManage.h"
 #include "topics/SpecialTopic.h"
-#include "topics/TopicManage.h"
 #include "ui/Text.h"
 #include "ui/Widget.h"
 

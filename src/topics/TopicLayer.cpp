@@ -4,13 +4,14 @@
 #include "common/AudioManager.h"
 #include "common/CommonTools.h"
 #include "common/GDataManager.h"
+#include "common/NavLayerTag.h"
+#include "common/Routes.h"
 #include "common/SFAnimation.h"
+#include "common/TopicManage.h"
 #include "common/UITools.h"
-#include "lesson/LogicTopicScene.h"
 #include "lesson/PopupLayer.h"
 #include "scene/Sprite.h"
 #include "topics/DownPage.h"
-#include "topics/TopicManage.h"
 #include "topics/TopicTypeLayer.h"
 #include "topics/TopicTypeTable.h"
 #include "ui/Button.h"
@@ -166,7 +167,7 @@ void TopicLayer::leaveTopics(bool forward) {
     case 1:
         if (!forward) {
             moveLesson(NavLectureVideo);
-        } else if (Node* scene = GDataManager::getInstance()->logicTopicScene) {
+        } else if (Node* scene = Routes::lessonPlayer()) {
             if (PopupLayer* rest = PopupLayer::create()) {
                 scene->addChild(rest);
                 rest->showRest([] { moveLesson(NavGame); });
@@ -187,15 +188,15 @@ void TopicLayer::leaveTopics(bool forward) {
 }
 
 void TopicLayer::moveLesson(int nav) {
-    if (LogicTopicScene* lesson = GDataManager::getInstance()->logicTopicScene) {
-        lesson->selectNav(nav);
+    if (Routes::lessonPlayer()) {
+        Routes::toLessonNav(nav);
     } else {
         engine::log("error topic leave: no lesson player for %d", nav);
     }
 }
 
 void TopicLayer::showLessonArrows(bool visible) {
-    Node* lesson = GDataManager::getInstance()->logicTopicScene;
+    Node* lesson = Routes::lessonPlayer();
     for (const char* name : {"Btn_Left", "Btn_Right"}) {
         if (Node* arrow = UITools::seekChildByName(lesson, name)) {
             arrow->setVisible(visible);

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "common/SFAnimation.h"
+#include "common/TopicManage.h"
 #include "common/UITools.h"
 #include "topics/TopicLayer.h"
-#include "topics/TopicManage.h"
 #include "ui/Widget.h"
 
 bool TopicTypeLayer::loadPage() {

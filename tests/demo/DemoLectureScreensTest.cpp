@@ -2,12 +2,12 @@
 // first page, menu and guide); a contact sheet per course type.
 #include <map>
 
+#include "common/TopicManage.h"
 #include "games/GamesFixture.h"
 #include "lesson/VideoLayer.h"
 #include "scenes/TouTopicScene.h"
 #include "support/ContactSheet.h"
 #include "topics/TopicLayer.h"
-#include "topics/TopicManage.h"
 #include "topics/TopicTypeLayer.h"
 
 // The visible pictures below root.

@@ -157,6 +157,7 @@ const std::vector<Row>& table() {
         {"archive.content.ceiling.past", "ZipUnpacker::extract", sparseZipDeclaring((4ll << 30) + 1), extractArchive(), REFUSED},
         {"archive.entry.streamed.at", "ZipUnpacker::extract", zipDeclaringMore(0), extractStreamed(), PASSES},
         {"archive.entry.streamed.past", "ZipUnpacker::extract", zipDeclaringMore(1), extractStreamed(), REFUSED},
+        {"archive.entry.inMemory.past", "ZipUnpacker::extract", zipOfLargeEntry(kMiB256), extractArchive(), PASSES, {2000, 150, 300}},
 
         // Downloads.
         {"download.picture.bytes.at", "DownManager::downloadFile", servedBody(kMiB16, false, "logo.png"), downloadFile(), PASSES},

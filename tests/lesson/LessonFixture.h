@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/Director.h"
-#include "lesson/LogicTopicScene.h"
+#include "scenes/LogicTopicScene.h"
 #include "support/ClientTest.h"
 #include "support/LectureChoice.h"
 

@@ -7,6 +7,7 @@
 #include "base/Value.h"
 #include "common/BaseScene.h"
 #include "common/GDataManager.h"
+#include "common/TopicManage.h"
 #include "lesson/PopupLayer.h"
 #include "lesson/VideoLayer.h"
 #include "platform/FileUtils.h"
@@ -20,7 +21,6 @@
 #include "tools/ExaminationLayer.h"
 #include "tools/MusicLayer.h"
 #include "tools/ScoreLayer.h"
-#include "topics/TopicManage.h"
 #include "ui/Button.h"
 
 namespace {

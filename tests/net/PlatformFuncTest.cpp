@@ -108,21 +108,6 @@ TEST_F(PlatformFunctions, RemoveDirOfAMissingOrEmptyPathOnlyLogs) {
     EXPECT_TRUE(fs::exists(scratch.path()));
 }
 
-TEST_F(PlatformFunctions, UnzipFileExtractsBesideTheZip) {
-    fs::create_directories(netRes());
-    nettest::ZipItem nested;
-    nested.name = "a/b.txt";
-    nested.data = "b";
-    nettest::ZipItem top;
-    top.name = "c.txt";
-    top.data = "c";
-    ASSERT_TRUE(nettest::writeZip(netRes() + "x.zip", {nested, top}));
-    EXPECT_TRUE(platform()->unzipFile(netRes() + "x.zip"));
-    EXPECT_EQ(nettest::readFile(netRes() + "a/b.txt"), "b");
-    EXPECT_EQ(nettest::readFile(netRes() + "c.txt"), "c");
-    EXPECT_FALSE(platform()->unzipFile(netRes() + "missing.zip"));
-}
-
 TEST_F(PlatformFunctions, UpdaterStartsBesideTheProgramAndTheClientEnds) {
     // A space in the path would split a shell command line; the program must get it as one word.
     const std::string folder = scratch.file("program folder/");

@@ -1,10 +1,12 @@
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -12,8 +14,12 @@
 #include "ZipBuilder.h"
 #include "base/Director.h"
 #include "common/FileManager.h"
+#include "common/PlistManager.h"
 #include "net/SqManager.h"
+#include "net/ZipInflater.h"
 #include "net/ZipUnpacker.h"
+#include "platform/FileUtils.h"
+#include "scene/Scene.h"
 #include "support/Headless.h"
 
 namespace fs = std::filesystem;
@@ -296,4 +302,52 @@ TEST_F(UnzipQueue, KilledUpdateLeavesTheWholeOldOrTheWholeNewPackage) {
         EXPECT_TRUE(readsAsReady(kIdentify));
         installed = next;
     }
+}
+
+// An archive whose unpack cannot get its memory (an entry inflated whole under an address-space limit) is refused
+// with a tip; the program goes on. In a child process, whose address space alone is limited.
+TEST_F(UnzipQueue, AFailedAllocationRefusesTheArchiveWithATip) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#endif
+    constexpr int64_t kEntry = 512 << 20;
+    // Small data declaring 512 MiB, beside enough stored bytes for the content ratio.
+    ZipItem declared = nettest::item("pack/large.bin", std::string(1000, 'x'));
+    declared.declaredSize = kEntry;
+    ZipItem padding = nettest::item("pack/padding.bin", std::string(kEntry / 14, 'p'));
+    padding.stored = true;
+    const std::string zip = programFolder() + "pack.zip";
+    ASSERT_TRUE(nettest::writeZip(zip, {padding, declared}));
+    support::runScene(engine::Scene::create());
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The tip's layout and text from the program's folder.
+        for (const char* folder : {"Plist/", "Layouts/", "Images/"}) {
+            engine::FileUtils::getInstance()->addSearchPath(std::string(TEST_PROGRAM_DIR "/") + folder);
+        }
+        // Room for the thread and the mapped archive, none for the entry inflated whole.
+        ZipInflater::setInMemoryLimit(2 * kEntry);
+        long long size = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmSize:", 0) == 0) {
+                size = std::stoll(line.substr(7)) * 1024;
+            }
+        }
+        const rlimit limit = {static_cast<rlim_t>(size + (256 << 20)), static_cast<rlim_t>(size + (256 << 20))};
+        setrlimit(RLIMIT_AS, &limit);
+        queueZip(zip);
+        while (results.empty()) {
+            SqManager::getInstance()->updateUnzip(0.1f);
+        }
+        const bool refused = !results[0].second && !fs::exists(programFolder() + ".pack.zip.part");
+        const bool tip =
+            !support::tipText().empty() && support::tipText() == PlistManager::getInstance()->getText("UnzipStr1");
+        _exit(refused && tip && countLogLines("out of memory") == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }

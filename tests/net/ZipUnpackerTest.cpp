@@ -6,9 +6,9 @@
 
 #include "NetFixture.h"
 #include "ZipBuilder.h"
-#include "common/PlatformFunc.h"
 #include "net/ZipEntry.h"
 #include "net/ZipExtractor.h"
+#include "net/ZipInflater.h"
 #include "net/ZipUnpacker.h"
 
 namespace fs = std::filesystem;
@@ -128,14 +128,14 @@ TEST_F(ZipPackages, EntryInflatingBeyondItsDeclaredSizeFails) {
     // Inflated whole in memory, and in chunks as entries too big for memory are.
     for (const int64_t limit : {int64_t(-1), int64_t(0)}) {
         SCOPED_TRACE(limit);
-        ZipExtractor::setInMemoryLimit(limit);
+        ZipInflater::setInMemoryLimit(limit);
         ZipItem bomb = file("pkg/bomb.txt", std::string(200000, 'z'));
         bomb.declaredSize = 1000;
         const std::string path = zip({file("pkg/a.txt", "fine"), bomb});
         EXPECT_FALSE(ZipUnpacker::unpack(path, base()));
         EXPECT_EQ(baseTree(), std::vector<std::string>{"pkg.zip"});
     }
-    ZipExtractor::setInMemoryLimit(-1);
+    ZipInflater::setInMemoryLimit(-1);
 }
 
 TEST_F(ZipPackages, DeclaredSizesBeyondTheFreeDiskSpaceOrTheArchivesCapFailBeforeWriting) {
@@ -198,6 +198,8 @@ TEST_F(ZipPackages, TruncatedArchiveOrEntryDeclaredPastItsEndExtractsNothing) {
         EXPECT_FALSE(ZipUnpacker::unpack(path, base())) << bytes.size();
         EXPECT_EQ(baseTree(), std::vector<std::string>{"pkg.zip"});
     }
+    EXPECT_FALSE(ZipUnpacker::unpack(base() + "missing.zip", base()));
+    EXPECT_EQ(baseTree(), std::vector<std::string>{"pkg.zip"});
 }
 
 TEST_F(ZipPackages, ArchiveBehindALeadingStubExtracts) {
@@ -253,7 +255,6 @@ TEST_F(ZipPackages, FileAndFolderOfOneNameFail) {
 TEST_F(ZipPackages, EmptyFolderIsRefused) {
     const std::string path = zip({file("a.txt", "a")});
     EXPECT_FALSE(ZipUnpacker::unpack(path, ""));
-    EXPECT_FALSE(PlatformFunc::getInstance()->unzipFile("pkg.zip"));
     EXPECT_EQ(baseTree(), std::vector<std::string>{"pkg.zip"});
 }
 

@@ -6,9 +6,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,14 +24,18 @@
 #include "common/PlistManager.h"
 #include "common/UITools.h"
 #include "net/HttpManager.h"
+#include "net/NetLimits.h"
 #include "net/SqManager.h"
 #include "platform/FileUtils.h"
 #include "render/Texture2D.h"
 #include "render/TextureCache.h"
 #include "scene/Sprite.h"
 #include "scenes/CourseScene.h"
+#include "scenes/InterfacePackFetch.h"
 #include "scenes/LoginScene.h"
 #include "support/ClientTest.h"
+#include "support/LocalHttpServer.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
@@ -180,6 +188,15 @@ protected:
     LoginScene* scene = nullptr;
     std::unique_ptr<courseware::CoursewareServer> customServer;
 };
+
+void courseButtons(Node* node, std::vector<engine::ui::Button*>& found) {
+    if (auto* button = dynamic_cast<engine::ui::Button*>(node); button && button->getName() == "Btn_Course") {
+        found.push_back(button);
+    }
+    for (Node* child : node->getChildren()) {
+        courseButtons(child, found);
+    }
+}
 
 std::string institutionWithUi(const std::string& hash, const std::string& format) {
     return R"({ "institutions": [ { "id": 1, "name": "Riverside Primary", "logo": "/files/logo/riverside_logo.png",
@@ -467,10 +484,10 @@ TEST_F(LoginSceneTest, PackThatCannotBeUnpackedKeepsTheStoredHash) {
 }
 
 TEST_F(LoginSceneTest, PackFormatIsUsedInAFileNameOnlyWhenShortLettersOrDigits) {
-    EXPECT_TRUE(LoginScene::isSafePackFormat("zip"));
-    EXPECT_TRUE(LoginScene::isSafePackFormat("Zip7abcd"));
+    EXPECT_TRUE(InterfacePackFetch::isSafeFormat("zip"));
+    EXPECT_TRUE(InterfacePackFetch::isSafeFormat("Zip7abcd"));
     for (const char* format : {"", "zip123456", "z.ip", "../x", "zip/", "z ip", "zi\xC3\xA9"}) {
-        EXPECT_FALSE(LoginScene::isSafePackFormat(format)) << format;
+        EXPECT_FALSE(InterfacePackFetch::isSafeFormat(format)) << format;
     }
 
     const fs::path data = useEditableServer();
@@ -573,6 +590,76 @@ TEST_F(LoginSceneTest, IconsThatAreNoPictureAreRemovedAndFetchedAgain) {
         writeText(icons + "type2_normal.png", "<html>");
     }
     EXPECT_TRUE(logged("picture of 30000x30000 is larger than 1024x1024: " + icons + "type1_normal.png"));
+}
+
+// Icons from a server that holds them back: the login fetches a few at once and waits for them no longer than its
+// ceiling on the director's clock; those that come later show on the course screen.
+TEST_F(LoginSceneTest, HeldIconsKeepTheLoginNoLongerThanItsCeilingAndShowWhenTheyCome) {
+    const fs::path data = useEditableServer();
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<int> holding{0};
+    std::atomic<int> mostAtOnce{0};
+    std::mutex asked;
+    std::map<std::string, int> timesAsked;
+    support::LocalHttpServer held([&, opened](httplib::Server& routes) {
+        routes.Get(R"(/icons/(.+))", [&, opened](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard<std::mutex> lock(asked);
+                ++timesAsked[req.matches[1].str()];
+            }
+            const int now = ++holding;
+            for (int most = mostAtOnce; now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
+            }
+            opened.wait();
+            --holding;
+            std::ifstream icon(data / "files/icons" / req.matches[1].str(), std::ios::binary);
+            res.set_content(std::string(std::istreambuf_iterator<char>(icon), {}), "image/png");
+        });
+    });
+    // Opened before the server stops, so that no handler is left waiting.
+    struct OpenAtEnd {
+        std::promise<void>& gate;
+        bool open = false;
+        void operator()() {
+            if (!open) {
+                open = true;
+                gate.set_value();
+            }
+        }
+        ~OpenAtEnd() { (*this)(); }
+    } openGate{gate};
+    std::string icons = engine::FileUtils::getInstance()->getStringFromFile((data / "courseIcons.json").string());
+    for (size_t at = icons.find("/files/icons/"); at != std::string::npos; at = icons.find("/files/icons/", at)) {
+        icons.replace(at, 13, held.url("/icons/"));
+    }
+    writeText(data / "courseIcons.json", icons);
+
+    fillFields("teacher", "1234");
+    clickLogin();
+    // A frame a second: the ceiling's seconds pass in as many frames, while every icon is still held.
+    ASSERT_TRUE(support::waitFor(courseSceneRuns, 60, 1.f));
+    EXPECT_EQ(mostAtOnce, netlimits::kIconDownloadsAtOnce);
+    EXPECT_FALSE(findByName("Layout_LoadPanel"));
+    // A second login while they are held fetches none of them again: two downloads of one file share its ".tmp".
+    enterLoginScene();
+    fillFields("teacher", "1234");
+    clickLogin();
+    ASSERT_TRUE(support::waitFor(courseSceneRuns, 60, 1.f));
+
+    openGate();
+    const auto courseButtonsShowIcons = [] {
+        std::vector<engine::ui::Button*> buttons;
+        courseButtons(engine::Director::getInstance()->getRunningScene(), buttons);
+        return !buttons.empty() && std::all_of(buttons.begin(), buttons.end(), [](engine::ui::Button* button) {
+            return button->getVirtualRendererSize().width > 0;
+        });
+    };
+    EXPECT_TRUE(support::waitFor(courseButtonsShowIcons, 60));
+    std::lock_guard<std::mutex> lock(asked);
+    for (const auto& [icon, times] : timesAsked) {
+        EXPECT_EQ(times, 1) << icon;
+    }
 }
 
 TEST_F(LoginSceneTest, APackLayoutOrPictureThatCannotBeUsedGivesWayToTheProgramsOwn) {

@@ -14,13 +14,13 @@
 #include <string>
 
 #include "NavigationFixture.h"
-#include "common/GDataManager.h"
-#include "lesson/LogicTopicScene.h"
-#include "net/CoursewareManager.h"
 #include "common/FileManager.h"
+#include "common/GDataManager.h"
+#include "net/CoursewareManager.h"
 #include "net/HttpManager.h"
 #include "net/MovieCheck.h"
 #include "scenes/GroupScene.h"
+#include "scenes/LogicTopicScene.h"
 #include "support/Headless.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "base/Director.h"
-#include "common/GDataManager.h"
 #include "common/FileManager.h"
+#include "common/GDataManager.h"
+#include "common/TopicManage.h"
 #include "platform/FileUtils.h"
 #include "scene/Scene.h"
 #include "support/Headless.h"
 #include "topics/TopicLayer.h"
-#include "topics/TopicManage.h"
 
 namespace support {
 

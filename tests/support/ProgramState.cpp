@@ -2,12 +2,12 @@
 
 #include "common/CommonTools.h"
 #include "common/GDataManager.h"
+#include "common/TopicManage.h"
 #include "games/SimpleGameManager.h"
 #include "lesson/UnsentResults.h"
 #include "net/BackManager.h"
 #include "net/CoursewareManager.h"
 #include "net/HttpManager.h"
-#include "topics/TopicManage.h"
 
 namespace support {
 

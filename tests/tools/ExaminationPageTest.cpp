@@ -4,9 +4,9 @@
 
 #include "common/AudioManager.h"
 #include "common/FileManager.h"
+#include "common/TopicManage.h"
 #include "tools/ExaminationLayer.h"
 #include "tools/ToolsFixture.h"
-#include "topics/TopicManage.h"
 
 using tools_test::ToolsTest;
 

@@ -66,6 +66,11 @@ TEST_F(Supplementary, ViewerPagesRevealsAndResets) {
     EXPECT_EQ(AdditionLayer::currentIndex, 3);
     EXPECT_EQ(textOf(viewer(), "Text_Title"), "Four");
     EXPECT_FALSE(shown(viewer(), "Btn_Right"));
+    // The play button reaches the lesson's movie player through the routes: no movie here, so its tip.
+    press(viewer(), "PlayBtn");
+    support::stepFrames(2);
+    EXPECT_EQ(tipText(), "File not found");
+    ASSERT_TRUE(support::click("Button1"));
     press(viewer(), "Btn_Close");
     EXPECT_EQ(viewer(), nullptr);
 

@@ -9,16 +9,16 @@
 
 #include "base/Director.h"
 #include "base/Value.h"
+#include "common/FileManager.h"
 #include "common/GDataManager.h"
 #include "common/SFAnimation.h"
+#include "common/TopicManage.h"
 #include "common/UITools.h"
 #include "common_ui/CommonUiFixture.h"
-#include "lesson/LogicTopicScene.h"
-#include "common/FileManager.h"
 #include "scene/Scene.h"
+#include "scenes/LogicTopicScene.h"
 #include "support/DemoTopics.h"
 #include "topics/TopicLayer.h"
-#include "topics/TopicManage.h"
 #include "topics/TopicTypeLayer.h"
 
 namespace topics_test {

@@ -11,6 +11,7 @@
 
 #include "net/NetLimits.h"
 #include "net/ZipExtractor.h"
+#include "net/ZipInflater.h"
 #include "net/ZipUnpacker.h"
 
 namespace hostile {
@@ -164,9 +165,9 @@ Run extractWith(int64_t inMemoryLimit) {
         const std::string folder = std::filesystem::path(sample).parent_path() / "out";
         std::atomic<int> written{0};
         ZipUnpacker::setEntryHook([&written](int count) { written = count; });
-        ZipExtractor::setInMemoryLimit(inMemoryLimit);
+        ZipInflater::setInMemoryLimit(inMemoryLimit);
         const bool ok = ZipUnpacker::extract(ZipUnpacker::ArchiveKind::INTERFACE_PACK, sample, folder);
-        ZipExtractor::setInMemoryLimit(-1);
+        ZipInflater::setInMemoryLimit(-1);
         ZipUnpacker::setEntryHook(nullptr);
         if (ok) {
             return Outcome::PASSES;
@@ -224,6 +225,15 @@ Make zipDeclaringMore(int extra) {
         const auto crc =
             static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
         return writeRawZip(dir + "/short.zip", {{"short.bin", 0, crc, data.size() + extra, data, 0}});
+    };
+}
+
+Make zipOfLargeEntry(int64_t bytes) {
+    return [bytes](const std::string& dir) {
+        const auto hole = static_cast<uint64_t>(bytes / netlimits::kZipContentRatio) + (4u << 20);
+        const auto size = static_cast<uint64_t>(bytes);
+        return writeRawZip(dir + "/large.zip",
+                           {{"hole.bin", 0, crcOfZeros(hole), hole, "", hole}, zeros("large.bin", size, size)});
     };
 }
 

@@ -18,6 +18,8 @@ Make zipAtRatio(int extra);
 Make sparseZipDeclaring(int64_t total);
 // One stored entry of 100,000 bytes declaring that many more than it holds.
 Make zipDeclaringMore(int extra);
+// One deflated entry of that many zeros, beside a stored hole that keeps the archive within the content ratio.
+Make zipOfLargeEntry(int64_t bytes);
 
 // ZipUnpacker::extract of an interface pack into a folder beside the sample: passes when extracted, refused when
 // it failed before an entry was written, bounded when it was cut after some were.

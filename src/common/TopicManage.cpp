@@ -1,4 +1,4 @@
-#include "topics/TopicManage.h"
+#include "common/TopicManage.h"
 
 #include <algorithm>
 #include <new>
@@ -8,12 +8,12 @@
 #include "base/StringUtils.h"
 #include "common/AudioManager.h"
 #include "common/CommonTools.h"
+#include "common/FileManager.h"
 #include "common/GDataManager.h"
 #include "common/PlistManager.h"
 #include "common/SFAnimation.h"
 #include "common/TipsManager.h"
 #include "common/UITools.h"
-#include "common/FileManager.h"
 #include "platform/FileUtils.h"
 #include "scene/Sprite.h"
 #include "ui/Button.h"

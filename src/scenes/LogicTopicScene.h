@@ -7,6 +7,7 @@
 
 #include "common/BaseScene.h"
 #include "common/LifeToken.h"
+#include "common/NavLayerTag.h"
 
 namespace engine {
 class Node;
@@ -15,18 +16,6 @@ class Button;
 class Widget;
 } // namespace ui
 } // namespace engine
-
-// Navigation numbers: what each entry of the bar opens.
-enum NavLayerTag {
-    NavOpeningVideo = 1,
-    NavLectureVideo = 2,
-    NavTopics1 = 3,
-    NavGame = 4,
-    NavTopics2 = 5,
-    NavTopics3 = 6,
-    NavSummaryVideo = 7,
-    NavExamination = 9,
-};
 
 class LogicTopicScene : public BaseScene {
 public:

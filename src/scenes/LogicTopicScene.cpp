@@ -1,4 +1,4 @@
-#include "lesson/LogicTopicScene.h"
+#include "scenes/LogicTopicScene.h"
 
 #include <new>
 
@@ -12,6 +12,7 @@
 #include "common/GDataManager.h"
 #include "common/PlistManager.h"
 #include "common/SFAnimation.h"
+#include "common/TopicManage.h"
 #include "common/UITools.h"
 #include "games/GameLayer.h"
 #include "lesson/PopupLayer.h"
@@ -27,7 +28,6 @@
 #include "tools/MusicLayer.h"
 #include "tools/ScoreLayer.h"
 #include "topics/TopicLayer.h"
-#include "topics/TopicManage.h"
 #include "ui/Button.h"
 
 namespace {
