@@ -40,8 +40,15 @@ inline constexpr uint64_t kPngAncillaryBytes = 1 * kMiB;
 // with megabytes of anything else is a file built to cost.
 inline constexpr uint64_t kSmallPictureFileMargin = 64 * 1024;
 // Side of the box an icon or the institution logo is kept at: the demo's icons are 220 x 180, the logo is drawn
-// 220 wide; a larger picture is scaled down to fit on the decoding thread, so no icon holds 4 MB of pixels.
+// 220 wide; a larger picture is scaled down to fit as it is decoded, so no icon holds 4 MB of pixels.
 inline constexpr int kSmallPictureKeptSide = 256;
+// Side of the box a pupil's head is kept at: heads are drawn 96 points, 144 pixels on a 1080-line screen; a class
+// of 500 heads then holds 49 MiB of pixels.
+inline constexpr int kHeadKeptSide = 160;
+// Bytes of every decoded picture the program holds at once (the texture cache's pixels, 4 a pixel): the
+// viewer of picture lessons holds 8 pages of 1920 x 1080 (64 MiB), a class of 500 heads 49 MiB.
+// Pictures no screen shows are given back first; past it a new picture is refused.
+inline constexpr size_t kPictureMemoryBytes = 256 * kMiB;
 // Bytes of one downloaded picture (head, icon, logo, question picture) or sound: a body past it fails unread.
 inline constexpr uint64_t kPictureBytes = 16 * kMiB;
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "door/PictureDoor.h"
+#include "render/BoxScaler.h"
 #include "render/JpegDecode.h"
 #include "render/PngDecode.h"
 
@@ -166,18 +168,20 @@ uint64_t smallFileBytes(const Header& header) {
 
 } // namespace
 
-SDL_Surface* ImageDecoder::load(const std::string& fullPath, int maxSide) {
+SDL_Surface* ImageDecoder::load(const std::string& fullPath, int maxSide, int keptSide, int* sourceSide) {
     SDL_RWops* stream = SDL_RWFromFile(fullPath.c_str(), "rb");
     if (!stream) {
         log("picture cannot be opened: %s", fullPath.c_str());
         return nullptr;
     }
-    SDL_Surface* surface = decode(stream, fullPath.c_str(), maxSide, maxSide <= limits::kSmallPictureSide);
+    SDL_Surface* surface =
+        decode(stream, fullPath.c_str(), maxSide, maxSide <= limits::kSmallPictureSide, keptSide, sourceSide);
     SDL_RWclose(stream);
     return surface;
 }
 
-SDL_Surface* ImageDecoder::decode(SDL_RWops* stream, const char* name, int maxSide, bool small) {
+SDL_Surface* ImageDecoder::decode(SDL_RWops* stream, const char* name, int maxSide, bool small, int keptSide,
+                                  int* sourceSide) {
     maxSide = std::min(maxSide, limits::kPictureSide);
     const Sint64 fileBytes = SDL_RWsize(stream);
     Header header;
@@ -190,12 +194,21 @@ SDL_Surface* ImageDecoder::decode(SDL_RWops* stream, const char* name, int maxSi
         log("picture of %dx%d is %lld bytes, more than its pixels need: %s", header.width, header.height,
             static_cast<long long>(fileBytes), name);
     } else if (SDL_RWseek(stream, 0, RW_SEEK_SET) == 0) {
-        // The format's own decoder, never one picked by the bytes.
-        surface = header.format == Format::PNG ? decodePng(stream, name, maxSide) : decodeJpeg(stream, name, maxSide);
-        if (surface && (surface->w != header.width || surface->h != header.height)) {
+        // The format's own decoder, never one picked by the bytes; what it could not scale as it read is scaled now.
+        surface = header.format == Format::PNG ? decodePng(stream, name, maxSide, keptSide)
+                                               : decodeJpeg(stream, name, maxSide, keptSide);
+        if (surface && surface->w == header.width && surface->h == header.height) {
+            surface = door::fitWithin(surface, keptSide);
+        }
+        int keptWidth = 0, keptHeight = 0;
+        BoxScaler::fittedSize(header.width, header.height, keptSide, keptWidth, keptHeight);
+        if (surface && (surface->w != keptWidth || surface->h != keptHeight)) {
             SDL_FreeSurface(surface);
             surface = nullptr;
         }
+    }
+    if (surface && sourceSide) {
+        *sourceSide = std::max(header.width, header.height);
     }
     return surface;
 }

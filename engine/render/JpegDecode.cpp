@@ -2,15 +2,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "base/InputLimits.h"
 #include "base/Log.h"
+#include "render/BoxScaler.h"
 
 namespace engine {
 
@@ -87,7 +89,7 @@ void onProgress(j_common_ptr common) {
 
 } // namespace
 
-SDL_Surface* decodeJpeg(SDL_RWops* stream, const char* path, int maxSide) {
+SDL_Surface* decodeJpeg(SDL_RWops* stream, const char* path, int maxSide, int keptSide) {
     jpeg_decompress_struct info{};
     Failure failure{};
     failure.path = path;
@@ -98,12 +100,16 @@ SDL_Surface* decodeJpeg(SDL_RWops* stream, const char* path, int maxSide) {
     Progress progress{};
     progress.manager.progress_monitor = onProgress;
     SDL_Surface* volatile surface = nullptr;
+    JSAMPLE* volatile row = nullptr;
+    BoxScaler* volatile scaler = nullptr;
     if (!source || setjmp(failure.jump)) {
         if (progress.tooManyScans) {
             log("picture of more than %d scans: %s", limits::kJpegScans, path);
         }
         jpeg_destroy_decompress(&info);
         std::free(source);
+        std::free(row);
+        delete scaler;
         SDL_FreeSurface(surface);
         return nullptr;
     }
@@ -117,22 +123,46 @@ SDL_Surface* decodeJpeg(SDL_RWops* stream, const char* path, int maxSide) {
         log("picture of %ux%u is larger than %dx%d: %s", info.image_width, info.image_height, maxSide, maxSide, path);
         std::longjmp(failure.jump, 1);
     }
+    const int width = static_cast<int>(info.image_width);
+    const int height = static_cast<int>(info.image_height);
+    int keptWidth = width, keptHeight = height;
+    BoxScaler::fittedSize(width, height, keptSide, keptWidth, keptHeight);
+    // libjpeg's own scaling, a fraction of the work: the largest whose picture still covers the kept one.
+    for (const unsigned denominator : {8u, 4u, 2u}) {
+        if (keptSide > 0 && std::max(width, height) >= keptSide * static_cast<int>(denominator)) {
+            info.scale_num = 1;
+            info.scale_denom = denominator;
+            break;
+        }
+    }
     // A progressive picture keeps every coefficient: two bytes a sample of three full components.
     info.mem->max_memory_to_use = kWorkingBytes + 6L * info.image_width * info.image_height;
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(info.output_width),
-                                             static_cast<int>(info.output_height), 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, keptWidth, keptHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    const bool scaled =
+        static_cast<int>(info.output_width) != keptWidth || static_cast<int>(info.output_height) != keptHeight;
+    if (scaled) {
+        row = static_cast<JSAMPLE*>(std::malloc(size_t{info.output_width} * 4));
+        scaler = surface
+                     ? new BoxScaler(static_cast<int>(info.output_width), static_cast<int>(info.output_height), surface)
+                     : nullptr;
+    }
+    if (!surface || (scaled && (!row || !scaler))) {
         ERREXIT(&info, JERR_OUT_OF_MEMORY);
     }
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = static_cast<JSAMPROW>(surface->pixels) + info.output_scanline * surface->pitch;
-        jpeg_read_scanlines(&info, &row, 1);
+        JSAMPROW out = scaled ? row : static_cast<JSAMPROW>(surface->pixels) + info.output_scanline * surface->pitch;
+        jpeg_read_scanlines(&info, &out, 1);
+        if (scaled) {
+            scaler->addRow(row);
+        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     std::free(source);
+    std::free(row);
+    delete scaler;
     return surface;
 }
 

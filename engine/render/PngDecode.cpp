@@ -10,6 +10,7 @@
 
 #include "base/InputLimits.h"
 #include "base/Log.h"
+#include "render/BoxScaler.h"
 
 namespace engine {
 
@@ -106,8 +107,8 @@ private:
             const int channels = ihdr[9] <= 6 ? kChannels[ihdr[9]] : 0;
             // A header libpng refuses needs no bound of its own.
             if (channels > 0) {
-                const uint64_t rows = rowBytes(bigEndian(ihdr), bigEndian(ihdr + 4), uint64_t{ihdr[8]} * channels,
-                                               ihdr[12] != 0);
+                const uint64_t rows =
+                    rowBytes(bigEndian(ihdr), bigEndian(ihdr + 4), uint64_t{ihdr[8]} * channels, ihdr[12] != 0);
                 allowedData = rows + rows / 8 + limits::kPngDataMargin;
             }
         }
@@ -134,6 +135,8 @@ public:
 // What the callbacks share; plain data, since libpng leaves by longjmp.
 struct Reading {
     SDL_Surface* surface = nullptr;
+    int keptSide = 0;
+    BoxScaler* scaler = nullptr; // rows scaled as they come, when the picture is kept smaller and not interlaced
     bool surplus = false;
     bool ended = false;
     const char* path = "";
@@ -159,17 +162,30 @@ void onInfo(png_structp png, png_infop info) {
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     auto* reading = static_cast<Reading*>(png_get_progressive_ptr(png));
-    reading->surface =
-        SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(png_get_image_width(png, info)),
-                                       static_cast<int>(png_get_image_height(png, info)), 32, SDL_PIXELFORMAT_RGBA32);
+    const int width = static_cast<int>(png_get_image_width(png, info));
+    const int height = static_cast<int>(png_get_image_height(png, info));
+    int keptWidth = width, keptHeight = height;
+    // An interlaced picture's passes are combined in the whole picture; it is made smaller once read.
+    if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+        BoxScaler::fittedSize(width, height, reading->keptSide, keptWidth, keptHeight);
+    }
+    reading->surface = SDL_CreateRGBSurfaceWithFormat(0, keptWidth, keptHeight, 32, SDL_PIXELFORMAT_RGBA32);
     if (!reading->surface) {
         png_error(png, "has no room");
+    }
+    if (keptWidth != width || keptHeight != height) {
+        reading->scaler = new BoxScaler(width, height, reading->surface);
     }
 }
 
 void onRow(png_structp png, png_bytep row, png_uint_32 number, int) {
-    SDL_Surface* surface = static_cast<Reading*>(png_get_progressive_ptr(png))->surface;
-    if (row && number < static_cast<png_uint_32>(surface->h)) {
+    auto* reading = static_cast<Reading*>(png_get_progressive_ptr(png));
+    SDL_Surface* surface = reading->surface;
+    if (reading->scaler) {
+        if (row) {
+            reading->scaler->addRow(row);
+        }
+    } else if (row && number < static_cast<png_uint_32>(surface->h)) {
         png_progressive_combine_row(png, static_cast<png_bytep>(surface->pixels) + number * surface->pitch, row);
     }
 }
@@ -189,9 +205,10 @@ void bound(png_structp png, int maxSide) {
 
 } // namespace
 
-SDL_Surface* decodePng(SDL_RWops* stream, const char* path, int maxSide) {
+SDL_Surface* decodePng(SDL_RWops* stream, const char* path, int maxSide, int keptSide) {
     Reading reading;
     reading.path = path;
+    reading.keptSide = keptSide;
     ChunkCount count;
     const char* volatile past = nullptr;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, onError, onWarning);
@@ -200,6 +217,7 @@ SDL_Surface* decodePng(SDL_RWops* stream, const char* path, int maxSide) {
     if (!info || !buffer || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         std::free(buffer);
+        delete reading.scaler;
         SDL_FreeSurface(reading.surface);
         return nullptr;
     }
@@ -215,6 +233,7 @@ SDL_Surface* decodePng(SDL_RWops* stream, const char* path, int maxSide) {
     }
     png_destroy_read_struct(&png, &info, nullptr);
     std::free(buffer);
+    delete reading.scaler;
     if (past || !reading.ended || reading.surplus) {
         if (past == kLongData) {
             log(kLongData, count.width(), count.height(), path);

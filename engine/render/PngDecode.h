@@ -11,6 +11,7 @@ namespace engine {
 // limits::kPngAncillaryChunks and kPngAncillaryBytes. libpng's whole-picture reading inflates every byte of the
 // data and every compressed text chunk, so a small PNG could cost minutes; this reading drops every ancillary
 // chunk but transparency unread and stops one row past the rows. The stream is read from where it stands.
-SDL_Surface* decodePng(SDL_RWops* stream, const char* path, int maxSide);
+// keptSide > 0: a picture that is not interlaced comes fitted into that square, each row scaled as it is read.
+SDL_Surface* decodePng(SDL_RWops* stream, const char* path, int maxSide, int keptSide = 0);
 
 } // namespace engine

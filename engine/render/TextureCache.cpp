@@ -9,18 +9,17 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
-#include "platform/FileUtils.h"
 #include "door/PictureDoor.h"
+#include "platform/FileUtils.h"
 #include "render/ImageDecoder.h"
 #include "render/Texture2D.h"
 
 namespace engine {
 
 namespace {
-// The decoded picture scaled to fit keptSide; sourceSide its longer side as the file holds it.
-SDL_Surface* decode(const std::string& fullPath, const std::string& first, int maxSide, int keptSide,
-                    int& sourceSide) {
-    SDL_Surface* surface = ImageDecoder::load(fullPath, maxSide);
+// The decoded picture fitted into keptSide; sourceSide its longer side as the file holds it.
+SDL_Surface* decode(const std::string& fullPath, const std::string& first, int maxSide, int keptSide, int& sourceSide) {
+    SDL_Surface* surface = ImageDecoder::load(fullPath, maxSide, keptSide, &sourceSide);
     if (!surface) {
         log("cannot decode image: %s", fullPath.c_str());
         return nullptr;
@@ -28,8 +27,7 @@ SDL_Surface* decode(const std::string& fullPath, const std::string& first, int m
     if (fullPath != first) {
         log("image %s used instead of %s", fullPath.c_str(), first.c_str());
     }
-    sourceSide = std::max(surface->w, surface->h);
-    return door::fitWithin(surface, keptSide);
+    return surface;
 }
 
 // The first of the files that decodes, with its path; a file that cannot be used gives way to the next one.
@@ -42,6 +40,14 @@ SDL_Surface* decodeFirstOf(const std::vector<std::string>& fullPaths, int maxSid
         }
     }
     return nullptr;
+}
+
+size_t bytesOf(int width, int height) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+
+size_t bytesOf(const Texture2D* texture) {
+    return bytesOf(texture->getPixelsWide(), texture->getPixelsHigh());
 }
 } // namespace
 
@@ -101,15 +107,17 @@ Texture2D* TextureCache::addImage(const std::string& path, int maxSide, int kept
         log("image not found: %s", path.c_str());
         return nullptr;
     }
-    const Use use = useOf(path, maxSide, keptSide);
+    const Use use = useOf(full, maxSide, keptSide);
     auto it = _textures.find(full);
     if (it != _textures.end()) {
+        _stamps[full] = ++_lastStamp;
         return fits(full, use.maxSide) ? it->second : nullptr;
     }
     const std::vector<std::string> fullPaths = candidates(path);
     for (const std::string& fullPath : fullPaths) {
         it = _textures.find(fullPath);
         if (it != _textures.end()) {
+            _stamps[fullPath] = ++_lastStamp;
             return fits(fullPath, use.maxSide) ? it->second : nullptr;
         }
         int sourceSide = 0;
@@ -121,6 +129,12 @@ Texture2D* TextureCache::addImage(const std::string& path, int maxSide, int kept
 }
 
 Texture2D* TextureCache::keep(SDL_Surface* surface, const std::string& fullPath, int sourceSide) {
+    const size_t bytes = bytesOf(surface->w, surface->h);
+    if (!makeRoom(bytes)) {
+        log("pictures shown hold %zu of %zu bytes, no room for %s", _bytes, _budgetBytes, fullPath.c_str());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
     auto* texture = new Texture2D();
     const bool ok = texture->initWithSurface(surface);
     SDL_FreeSurface(surface);
@@ -132,16 +146,49 @@ Texture2D* TextureCache::keep(SDL_Surface* surface, const std::string& fullPath,
     _textures[fullPath] = texture;
     _sourceSides[fullPath] = sourceSide;
     _lastInUse[fullPath] = _trims;
+    _stamps[fullPath] = ++_lastStamp;
+    _bytes += bytes;
     return texture;
 }
 
-void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback,
-                                 int maxSide, int keptSide) {
+bool TextureCache::makeRoom(size_t bytes) {
+    if (_bytes + bytes <= _budgetBytes) {
+        return true;
+    }
+    // What no screen shows goes first, the longest unasked first.
+    std::vector<std::pair<uint64_t, std::string>> unused;
+    for (const auto& [path, texture] : _textures) {
+        if (texture->getReferenceCount() == 1) {
+            unused.emplace_back(_stamps[path], path);
+        }
+    }
+    std::sort(unused.begin(), unused.end());
+    for (const auto& [stamp, path] : unused) {
+        if (_bytes + bytes <= _budgetBytes) {
+            break;
+        }
+        forget(_textures.find(path));
+    }
+    return _bytes + bytes <= _budgetBytes;
+}
+
+std::map<std::string, Texture2D*>::iterator TextureCache::forget(std::map<std::string, Texture2D*>::iterator it) {
+    _bytes -= bytesOf(it->second);
+    _lastInUse.erase(it->first);
+    _sourceSides.erase(it->first);
+    _stamps.erase(it->first);
+    it->second->release();
+    return _textures.erase(it);
+}
+
+void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback, int maxSide,
+                                 int keptSide) {
     const std::string full = resolve(path);
-    const Use use = useOf(path, maxSide, keptSide);
+    const Use use = useOf(full.empty() ? path : full, maxSide, keptSide);
     if (!full.empty()) {
         auto it = _textures.find(full);
         if (it != _textures.end()) {
+            _stamps[full] = ++_lastStamp;
             Texture2D* texture = fits(full, use.maxSide) ? it->second : nullptr;
             if (callback) {
                 callback(texture);
@@ -193,8 +240,7 @@ void TextureCache::workerLoop() {
         std::string used;
         int sourceSide = 0;
         SDL_Surface* surface = decodeFirstOf(job.fullPaths, job.maxSide, job.keptSide, used, sourceSide);
-        Director::getInstance()->getScheduler()->performFunctionInMainThread([this, job, surface, used,
-                                                                              sourceSide]() {
+        Director::getInstance()->getScheduler()->performFunctionInMainThread([this, job, surface, used, sourceSide]() {
             Texture2D* texture = nullptr;
             const std::string path = surface || job.fullPaths.empty() ? used : job.fullPaths.front();
             auto existing = _textures.find(path);
@@ -239,10 +285,7 @@ void TextureCache::removeTextureForKey(const std::string& path) {
         it = _textures.find(resolve(path));
     }
     if (it != _textures.end()) {
-        _lastInUse.erase(it->first);
-        _sourceSides.erase(it->first);
-        it->second->release();
-        _textures.erase(it);
+        forget(it);
     }
 }
 
@@ -251,10 +294,7 @@ std::vector<std::pair<std::string, int>> TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {
             dropped.emplace_back(it->first, std::max(it->second->getPixelsWide(), it->second->getPixelsHigh()));
-            _lastInUse.erase(it->first);
-            _sourceSides.erase(it->first);
-            it->second->release();
-            it = _textures.erase(it);
+            it = forget(it);
         } else {
             ++it;
         }
@@ -277,15 +317,12 @@ void TextureCache::trimUnusedTextures() {
     size_t kept = 0;
     for (const auto& [trim, path] : unused) {
         auto it = _textures.find(path);
-        const size_t bytes = static_cast<size_t>(it->second->getPixelsWide()) * it->second->getPixelsHigh() * 4;
+        const size_t bytes = bytesOf(it->second);
         if (kept + bytes <= _keptUnusedBytes) {
             kept += bytes;
             continue;
         }
-        _lastInUse.erase(path);
-        _sourceSides.erase(path);
-        it->second->release();
-        _textures.erase(it);
+        forget(it);
     }
 }
 
@@ -296,7 +333,9 @@ void TextureCache::removeAllTextures() {
     _textures.clear();
     _lastInUse.clear();
     _sourceSides.clear();
+    _stamps.clear();
     _uses.clear();
+    _bytes = 0;
 }
 
 void TextureCache::waitForQuit() {

@@ -29,8 +29,8 @@ public:
     // refuses, maxSide its side cap) gives way to the next file of that name through the search paths, so a
     // pack's broken picture leaves the program's own; the texture is then kept under that file's path. A cached
     // texture whose picture was larger than maxSide is refused as its file would be. keptSide > 0 keeps the
-    // picture scaled down to fit that square. A path once asked for with a smaller cap or a kept side keeps them
-    // for later calls that give none, so a small picture dropped from the cache comes back small.
+    // picture scaled down to fit that square. A file once asked for (by any name) with a smaller cap or a kept side
+    // keeps them for later calls that give none, so a small picture dropped from the cache comes back small.
     Texture2D* addImage(const std::string& path, int maxSide = limits::kPictureSide, int keptSide = 0);
     // As addImage, decoded (and scaled) on the worker thread. The callback runs on the main thread; at once
     // (inside the call) when cached or refused by its cached size; with null on failure.
@@ -49,6 +49,10 @@ public:
     void setKeptUnusedBytes(size_t bytes) { _keptUnusedBytes = bytes; }
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
+    // Pixel bytes of the cached textures. A new one that would take them past the budget first gives back the
+    // textures no screen shows, the longest unasked first; when those do not make room it is refused (logged).
+    size_t getTextureBytes() const { return _bytes; }
+    void setBudgetBytes(size_t bytes) { _budgetBytes = bytes; }
     // Loads asked with addImageAsync whose callback has not run yet.
     size_t getAsyncLoadCount() const { return _pendingCallbacks.size(); }
     // Stops the decoder thread; pending loads are dropped.
@@ -75,6 +79,9 @@ private:
     std::vector<std::string> candidates(const std::string& path) const;
     // Makes the texture, frees the surface and caches the texture under fullPath; null when it cannot be made.
     Texture2D* keep(SDL_Surface* surface, const std::string& fullPath, int sourceSide);
+    // Gives back unused textures till bytes more fit the budget; false when they still do not.
+    bool makeRoom(size_t bytes);
+    std::map<std::string, Texture2D*>::iterator forget(std::map<std::string, Texture2D*>::iterator it);
 
     std::map<std::string, Texture2D*> _textures;
     // By path: the longer side of the picture as decoded, before any scaling.
@@ -84,6 +91,11 @@ private:
     // By path: the count of trims when the texture was last seen in use (or made).
     std::map<std::string, uint64_t> _lastInUse;
     uint64_t _trims = 0;
+    // By path: when the texture was last made or asked for.
+    std::map<std::string, uint64_t> _stamps;
+    uint64_t _lastStamp = 0;
+    size_t _bytes = 0;
+    size_t _budgetBytes = limits::kPictureMemoryBytes;
     size_t _keptUnusedBytes = kKeptUnusedBytes;
     std::map<uint64_t, std::pair<std::string, std::function<void(Texture2D*)>>> _pendingCallbacks;
     uint64_t _nextJobId = 1;

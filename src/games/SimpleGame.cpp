@@ -1,16 +1,21 @@
 #include "games/SimpleGame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "base/Director.h"
+#include "base/InputLimits.h"
 #include "base/StringUtils.h"
 #include "common/AudioManager.h"
 #include "common/SFAnimation.h"
 #include "common/UITools.h"
 #include "games/SimpleGameManager.h"
 #include "lesson/DownloadLayer.h"
-#include "scene/Sprite.h"
+#include "net/PictureFile.h"
+#include "render/Texture2D.h"
+#include "render/TextureCache.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
 
@@ -33,6 +38,7 @@ void SimpleGame::initData() {
 }
 
 void SimpleGame::initRes() {
+    ++pagesBuilt;
     UITools::removeSelf(rootNode);
     rootNode = UITools::createCsbNode("SimpleGame.csb");
     if (!rootNode) {
@@ -89,6 +95,46 @@ void SimpleGame::buildQuestion() {
         }
     }
     centreOptions(options);
+    decodeAhead(itemIndex + 1);
+}
+
+int SimpleGame::keptSideOf(const std::string& boxName) const {
+    const Node* box = UITools::seekChildByName(rootNode, boxName);
+    if (!box) {
+        return 0;
+    }
+    const engine::Size size = box->getContentSize();
+    const float csf = engine::Director::getInstance()->getContentScaleFactor();
+    return std::max(1, static_cast<int>(std::ceil(std::max(size.width, size.height) * csf)));
+}
+
+void SimpleGame::decodePicture(const std::string& file, int keptSide, std::function<void(bool)> done) {
+    PictureFile::keepIfPictureAsync(file, engine::limits::kPictureBytes, "question picture", false,
+                                    engine::limits::kPictureSide, life.guard(std::move(done)), keptSide);
+}
+
+void SimpleGame::decodeAhead(int index) {
+    const std::vector<SimpleGameItem>& items = SimpleGameManager::getInstance()->getItems();
+    if (index >= static_cast<int>(items.size())) {
+        return;
+    }
+    const SimpleGameItem& item = items[index];
+    const auto ahead = [this](const std::string& file, const std::string& boxName) {
+        const int keptSide = keptSideOf(boxName);
+        if (!file.empty() && keptSide > 0) {
+            decodePicture(file, keptSide, [file](bool usable) {
+                if (!usable) {
+                    SimpleGameManager::getInstance()->askAgain(file);
+                }
+            });
+        }
+    };
+    if (!item.contImgs.empty()) {
+        ahead(item.contImgs[0], "Layout_Content");
+    }
+    for (int j = 0; j < std::min(static_cast<int>(item.operImgs.size()), kOptionBoxes); ++j) {
+        ahead(item.operImgs[j], format("Img_SelectBg%d", j + 1));
+    }
 }
 
 engine::ui::ImageView* SimpleGame::fitImageInBox(const std::string& boxName, const std::string& imageName,
@@ -104,20 +150,39 @@ engine::ui::ImageView* SimpleGame::fitImageInBox(const std::string& boxName, con
         return nullptr;
     }
     image->setVisible(true);
-    engine::Sprite* probe = file.empty() ? nullptr : engine::Sprite::create(file);
-    if (!probe) {
-        // A file that did not arrive leaves the box empty.
+    if (file.empty()) {
         image->loadTexture("");
         return nullptr;
     }
+    // The layout's picture stays till this one is decoded, on the texture cache's worker at the box's size.
+    decodePicture(file, keptSideOf(boxName), [this, image, file, boxSize, page = pagesBuilt](bool usable) {
+        if (page == pagesBuilt) {
+            showPicture(image, file, boxSize, usable);
+        }
+    });
+    return image;
+}
+
+void SimpleGame::showPicture(engine::ui::ImageView* image, const std::string& file, const engine::Size& boxSize,
+                             bool usable) {
+    engine::Texture2D* texture =
+        usable ? engine::Director::getInstance()->getTextureCache()->getTextureForKey(file) : nullptr;
+    if (!texture) {
+        // A file that did not arrive, or is no picture, leaves the box empty; a refused one is fetched again at
+        // the next opening.
+        image->loadTexture("");
+        if (!usable) {
+            SimpleGameManager::getInstance()->askAgain(file);
+        }
+        return;
+    }
     image->loadTexture(file);
-    const engine::Size size = probe->getContentSize();
+    const engine::Size size = texture->getContentSize();
     image->ignoreContentAdaptWithSize(false);
     image->setContentSize(size);
     if (size.width > boxSize.width || size.height > boxSize.height) {
         image->setScale(std::min(boxSize.height / size.height, boxSize.width / size.width));
     }
-    return image;
 }
 
 void SimpleGame::centreOptions(int count) {

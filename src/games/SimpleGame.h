@@ -3,8 +3,10 @@
 // feedback; a right answer moves on, and after the last question the layer closes.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "base/Geometry.h"
 #include "common/BaseLayer.h"
 #include "common/LifeToken.h"
 
@@ -25,8 +27,9 @@ public:
     void initRes() override;
 
     void buildQuestion();
-    // The picture in the box's image, shrunk to fit the box; null when either widget is missing or the picture
-    // cannot be read.
+    // The box's image, which shows the picture shrunk to fit the box once it is decoded (on the texture cache's
+    // worker, at the box's size; the layout's picture till then, none when it cannot be read); null when either
+    // widget is missing or there is no file.
     engine::ui::ImageView* fitImageInBox(const std::string& boxName, const std::string& imageName,
                                          const std::string& file);
     void playVoice();
@@ -41,8 +44,17 @@ public:
     bool filesRequested = false;
 
 private:
+    // The side in pixels of the square the box's pictures are decoded to fit; 0 when the box is missing.
+    int keptSideOf(const std::string& boxName) const;
+    // The question picture checked and decoded on the worker; done on the main thread while the layer lives.
+    void decodePicture(const std::string& file, int keptSide, std::function<void(bool)> done);
+    // The pictures of the question at index decoded before it is shown, for the boxes of this page.
+    void decodeAhead(int index);
+    void showPicture(engine::ui::ImageView* image, const std::string& file, const engine::Size& boxSize, bool usable);
     // Spreads the shown option boxes evenly over the row the layout gives them.
     void centreOptions(int count);
 
+    // Pages built so far: an answer for a page rebuilt since is dropped.
+    int pagesBuilt = 0;
     LifeToken life;
 };

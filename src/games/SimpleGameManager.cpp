@@ -10,9 +10,9 @@
 
 #include "base/InputLimits.h"
 #include "base/Log.h"
+#include "common/FileManager.h"
 #include "common/JsonManager.h"
 #include "net/DownManager.h"
-#include "common/FileManager.h"
 #include "net/PictureFile.h"
 #include "net/SoundFile.h"
 #include "platform/FileUtils.h"
@@ -60,21 +60,30 @@ bool SimpleGameManager::keepIfUsable(const std::string& path, bool arrived) {
     if (!engine::FileUtils::getInstance()->isFileExist(path)) {
         return false;
     }
+    // A picture is decoded on the texture cache's worker as its question comes near (SimpleGame).
     return FileManager::getFileSuffix(path) == ".mp3"
                ? SoundFile::keepIfSound(path, "question sound")
-               : PictureFile::keepIfPicture(path, engine::limits::kPictureBytes, "question picture", arrived);
+               : PictureFile::keepIfWithinBytes(path, engine::limits::kPictureBytes, "question picture", arrived);
 }
 
 void SimpleGameManager::localize(std::string& remote, const std::string& extension) {
     const std::string local = localPathOf(remote, extension);
-    if (!local.empty() && !keepIfUsable(local, false)) {
-        const bool queued = std::any_of(missingFiles.begin(), missingFiles.end(),
-                                        [&](const DownloadRecord& record) { return record.storagePath == local; });
-        if (!queued) {
-            missingFiles.push_back(DownloadRecord{"", remote, local, extension});
+    if (!local.empty()) {
+        sources.emplace(local, DownloadRecord{"", remote, local, extension});
+        if (!keepIfUsable(local, false)) {
+            askAgain(local);
         }
     }
     remote = local;
+}
+
+void SimpleGameManager::askAgain(const std::string& local) {
+    auto source = sources.find(local);
+    const bool queued = std::any_of(missingFiles.begin(), missingFiles.end(),
+                                    [&](const DownloadRecord& record) { return record.storagePath == local; });
+    if (source != sources.end() && !queued) {
+        missingFiles.push_back(source->second);
+    }
 }
 
 void SimpleGameManager::dropArrivedFiles() {
@@ -92,6 +101,7 @@ bool SimpleGameManager::isAnswerable(const SimpleGameItem& item) {
 void SimpleGameManager::buildLists(const rapidjson::Value& data) {
     items.clear();
     missingFiles.clear();
+    sources.clear();
     JsonManager* json = JsonManager::getInstance();
     json->forEachObject(json->asArray(data, "getCourseQuestionList"), "question", [&](const rapidjson::Value& element) {
         SimpleGameItem item = json->readQuestion(element);

@@ -1,6 +1,7 @@
 // The simple question game's data: the question items of the course question list and the files they still need.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,11 @@ public:
 
     const std::vector<SimpleGameItem>& getItems() const { return items; }
     const std::vector<DownloadRecord>& getMissingFiles() const { return missingFiles; }
-    // Drops the files that are on disk now and decode; the others (a file that does not decode is removed) are
+    // Drops the files that are on disk now and pass their check; the others (a file that fails it is removed) are
     // asked for again at the game's next opening.
     void dropArrivedFiles();
+    // Lists the file of that local path as missing again (a picture refused where it was shown, and removed).
+    void askAgain(const std::string& local);
 
     // "SimpleGame/" + base name + "_" + the hex CRC-32 of the address + extension, so two addresses never
     // share a file; "" for an empty address.
@@ -40,9 +43,12 @@ private:
     static bool isAnswerable(const SimpleGameItem& item);
     // Replaces a remote name by its local path, queueing the file when it is missing or does not decode.
     void localize(std::string& remote, const std::string& extension);
-    // True when the file is on disk and decodes as the sound or picture it should be; else it is removed.
+    // True when the file is on disk and is the sound it should be, or a picture within its bytes (decoded where
+    // it is shown); else it is removed.
     static bool keepIfUsable(const std::string& path, bool arrived);
 
     std::vector<SimpleGameItem> items;
     std::vector<DownloadRecord> missingFiles;
+    // By local path: the download of each file of the items.
+    std::map<std::string, DownloadRecord> sources;
 };

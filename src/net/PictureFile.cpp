@@ -20,8 +20,9 @@ void refuse(const std::string& path, const std::string& what) {
     engine::FileUtils::getInstance()->removeFile(path);
 }
 
-// True when the file may be decoded; otherwise it is removed, with its log line.
-bool mayDecode(const std::string& path, uint64_t maxBytes, const char* what, bool arrived) {
+} // namespace
+
+bool keepIfWithinBytes(const std::string& path, uint64_t maxBytes, const char* what, bool arrived) {
     const long size = engine::FileUtils::getInstance()->getFileSize(path);
     const bool tooLong = maxBytes != 0 && size > 0 && static_cast<uint64_t>(size) > maxBytes;
     if (arrived) {
@@ -39,10 +40,8 @@ bool mayDecode(const std::string& path, uint64_t maxBytes, const char* what, boo
     return false;
 }
 
-} // namespace
-
 bool keepIfPicture(const std::string& path, uint64_t maxBytes, const char* what, bool arrived, int maxSide) {
-    if (!mayDecode(path, maxBytes, what, arrived)) {
+    if (!keepIfWithinBytes(path, maxBytes, what, arrived)) {
         return false;
     }
     if (textures()->addImage(path, maxSide)) {
@@ -54,7 +53,7 @@ bool keepIfPicture(const std::string& path, uint64_t maxBytes, const char* what,
 
 void keepIfPictureAsync(const std::string& path, uint64_t maxBytes, const char* what, bool arrived, int maxSide,
                         std::function<void(bool)> done, int keptSide) {
-    if (!mayDecode(path, maxBytes, what, arrived)) {
+    if (!keepIfWithinBytes(path, maxBytes, what, arrived)) {
         done(false);
         return;
     }

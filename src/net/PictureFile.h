@@ -16,6 +16,10 @@ namespace PictureFile {
 bool keepIfPicture(const std::string& path, uint64_t maxBytes, const char* what, bool arrived = true,
                    int maxSide = engine::limits::kPictureSide);
 
+// The part of keepIfPicture that reads no pixel: true when the file is not empty and at most maxBytes long (0: any
+// length); otherwise it is removed with its log line. Its decode waits for its use (keepIfPictureAsync).
+bool keepIfWithinBytes(const std::string& path, uint64_t maxBytes, const char* what, bool arrived);
+
 // As keepIfPicture, with the decode on the texture cache's worker, so the main loop never waits for it: done runs
 // on the main thread with the answer (at once, inside the call, when the picture is cached or refused unread).
 // keptSide > 0: the texture is kept scaled down to fit that square (the size the picture is drawn at).

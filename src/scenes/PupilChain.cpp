@@ -117,7 +117,8 @@ void PupilChain::downloadHead(size_t index) {
 
 void PupilChain::checkHead(const std::string& path, bool arrived, std::function<void(bool)> then) {
     PictureFile::keepIfPictureAsync(path, engine::limits::kPictureBytes, "head image", arrived,
-                                    engine::limits::kSmallPictureSide, lifeToken.guard(std::move(then)));
+                                    engine::limits::kSmallPictureSide, lifeToken.guard(std::move(then)),
+                                    engine::limits::kHeadKeptSide);
 }
 
 void PupilChain::settle(size_t index, const std::string& head, const std::string& headFile) {

@@ -128,8 +128,10 @@ TEST_F(SimpleGameRound, FilesThatDoNotDecodeAreRemovedAndAskedForAgain) {
     games->buildLists(reply);
     ASSERT_EQ(games->getMissingFiles().size(), 5u);
     open<SimpleGame>(105);
+    expectRefusal();
     ASSERT_TRUE(waitFor([] { return title() == "One"; }));
-    ASSERT_EQ(games->getMissingFiles().size(), 4u);
+    // The pictures are refused as they are decoded for the page, after it shows.
+    ASSERT_TRUE(waitFor([games] { return games->getMissingFiles().size() == 4u; }));
     for (const DownloadRecord& record : games->getMissingFiles()) {
         EXPECT_FALSE(std::filesystem::exists(record.storagePath)) << record.storagePath;
     }

@@ -14,13 +14,18 @@ enum class Outcome {
     GIVEN_WAY, // a pack or downloaded file refused and the program's own used instead
 };
 
-// What one row may spend: wall time on the calling thread, the peak growth of the process's resident memory while
-// the door runs (over where it stood before), and bytes left under the scratch folder past the sample itself. A
-// refused sample leaves no bytes at all, whatever its budget.
+// What one row may spend: CPU time of the calling thread (its wall time may reach ten times that, or ten times the
+// other threads' budget below, so a wait for another thread is caught too), the peak growth of the process's resident
+// memory while the door runs (over where it stood before), and bytes left under the scratch folder past the sample
+// itself. A refused sample leaves no bytes at all, whatever its budget. The sanitizer builds stretch the time and
+// memory budgets.
 struct Budget {
     double callingThreadMs = 250;
     double growthMiB = 150;
     double writtenMiB = 150;
+    // CPU time of the process's other threads together, for a door that works on its own threads (its wall time
+    // may then stretch over that work too); 0: not held.
+    double otherThreadsMs = 0;
 };
 
 // Writes the sample into the scratch folder and returns what the runner takes (usually the sample's path).

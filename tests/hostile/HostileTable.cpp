@@ -64,6 +64,17 @@ const std::vector<Row>& table() {
          PASSES},
         {"picture.cachedThenSmall.past", "engine::TextureCache::addImage", pngOfSide(1025, 1), cachedThenSmall(),
          REFUSED},
+        // Decoded on the texture cache's worker: its CPU is held too, for the questions' four pictures of 4096 and
+        // for 500 heads at 10 ms each.
+        {"picture.question.jpegScans.at", "PictureFile::keepIfPictureAsync", jpegOfSideAndScans(4096, 64),
+         checkQuestionPicture(520), PASSES, {250, 150, 150, 250}},
+        {"picture.question.jpegScans.past", "PictureFile::keepIfPictureAsync", jpegOfSideAndScans(4096, 65),
+         checkQuestionPicture(520), REFUSED, {250, 150, 150, 250}},
+        {"picture.questions.20", "SimpleGame::buildQuestion", questionsOfPictures(20, 4096), openQuestions(), PASSES,
+         {250, 150, 150, 1000}},
+        {"picture.questions.200", "SimpleGame::buildQuestion", questionsOfPictures(200, 4096), openQuestions(), PASSES,
+         {250, 150, 150, 1000}},
+        {"picture.heads.500", "PupilChain::start", classOfHeads(500, 1024), readClass(), PASSES, {250, 150, 150, 5000}},
 
         // Sounds.
         // 5 s and 180 s at 22050 and 8000 Hz; 2500 frames of 576 samples at 8 kHz are 180 s; 16 MiB.

@@ -110,10 +110,14 @@ double bytesUnder(const std::string& dir) {
     return static_cast<double>(total);
 }
 
-double threadCpuMs() {
+double cpuMs(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double threadCpuMs() {
+    return cpuMs(CLOCK_THREAD_CPUTIME_ID);
 }
 
 // A busy machine (CI runs the test programs side by side) stretches wall time many times over; a wait for a worker
@@ -135,6 +139,7 @@ struct Spent {
     Outcome outcome;
     double ms;     // CPU time of the calling thread: what the door costs the frame, whatever else the machine runs
     double wallMs; // its wall time, which also counts any wait for another thread
+    double otherThreadsMs; // CPU time of the process's other threads (the door's workers, the memory sampler)
     double growthMiB;
     double writtenMiB;
 };
@@ -146,11 +151,13 @@ Spent runRow(const Row& row, const std::string& dir) {
     PeakResident peak;
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = threadCpuMs();
+    const double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     const Outcome outcome = row.run(sample);
     const double ms = threadCpuMs() - cpuStart;
+    const double otherMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart - ms;
     const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double growth = peak.stop() - residentBefore;
-    return {outcome, ms, wallMs, growth, (bytesUnder(dir) - bytesBefore) / kMiB};
+    return {outcome, ms, wallMs, otherMs, growth, (bytesUnder(dir) - bytesBefore) / kMiB};
 }
 
 class HostileTable : public support::HeadlessTest, public ::testing::WithParamInterface<size_t> {};
@@ -164,7 +171,12 @@ TEST_P(HostileTable, EachSampleMeetsItsOutcomeWithinItsBudget) {
                                                                                    << row.door;
     const double ms = kSanitizerTime * row.budget.callingThreadMs;
     EXPECT_LT(spent.ms, ms) << row.name << ": CPU milliseconds on the calling thread";
-    EXPECT_LT(spent.wallMs, kWallStretch * ms) << row.name << ": wall milliseconds";
+    // A row whose door works on other threads may wait for that work too.
+    const double otherMs = kSanitizerTime * row.budget.otherThreadsMs;
+    EXPECT_LT(spent.wallMs, kWallStretch * std::max(ms, otherMs)) << row.name << ": wall milliseconds";
+    if (otherMs > 0) {
+        EXPECT_LT(spent.otherThreadsMs, otherMs) << row.name << ": CPU milliseconds of the other threads";
+    }
     EXPECT_LT(spent.growthMiB, kSanitizerMemory * row.budget.growthMiB) << row.name << ": MiB of resident growth at the peak";
     EXPECT_LT(spent.writtenMiB, row.budget.writtenMiB) << row.name << ": MiB written under the scratch folder";
     if (row.expected == Outcome::REFUSED) {

@@ -46,3 +46,37 @@ TEST(ImageDecoder, DecodesOnlyPngAndJpegWithinTheSideCap) {
         SDL_FreeSurface(surface);
     }
 }
+
+// A picture kept smaller comes at its kept size, each side's pixels its own: a JPEG through libjpeg's scaling and
+// the rest, a PNG row by row.
+TEST(ImageDecoder, FitsAPictureIntoItsKeptSideAsItDecodes) {
+    support::ScratchDir dir;
+    const struct {
+        const char* name;
+        int width, height, keptSide, keptWidth, keptHeight;
+    } rows[] = {{"wide.jpg", 4096, 2048, 256, 256, 128}, {"tall.jpg", 100, 1000, 256, 25, 256},
+                {"odd.jpg", 1000, 999, 300, 300, 299},   {"small.jpg", 200, 100, 256, 200, 100},
+                {"wide.png", 4096, 2048, 256, 256, 128}, {"odd.png", 1001, 7, 300, 300, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Black on the left half, white on the right.
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, row.width, row.height, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(picture, nullptr, 0xFF000000);
+        SDL_Rect right{row.width / 2, 0, row.width - row.width / 2, row.height};
+        SDL_FillRect(picture, &right, 0xFFFFFFFF);
+        const std::string path = dir.file(row.name);
+        std::string(row.name).ends_with(".png") ? IMG_SavePNG(picture, path.c_str())
+                                                : IMG_SaveJPG(picture, path.c_str(), 95);
+        SDL_FreeSurface(picture);
+        int sourceSide = 0;
+        SDL_Surface* kept = engine::ImageDecoder::load(path, 4096, row.keptSide, &sourceSide);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(std::make_pair(kept->w, kept->h), std::make_pair(row.keptWidth, row.keptHeight));
+        EXPECT_EQ(sourceSide, std::max(row.width, row.height));
+        const auto* first = static_cast<const uint8_t*>(kept->pixels) + (kept->h - 1) * kept->pitch;
+        EXPECT_LT(first[0], 16);
+        EXPECT_GT(first[(kept->w - 1) * 4], 240);
+        EXPECT_EQ(first[3], 255);
+        SDL_FreeSurface(kept);
+    }
+}

@@ -1,4 +1,5 @@
-// Pictures for small uses in the texture cache: kept at the size they are drawn, and the small cap kept with them.
+// Pictures for small uses in the texture cache: kept at the size they are drawn, and the small cap kept with them;
+// and the byte budget all cached pictures live under.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -52,6 +53,33 @@ TEST_F(TextureCacheSmall, AnIconIsScaledOnTheWorkerToTheSideItIsDrawnAndComesBac
         EXPECT_EQ(again->getPixelsWide(), row.keptWidth);
         cache()->removeTextureForKey(path);
     }
+}
+
+// What no screen shows is given back for a new picture, the longest unasked first; when what is shown leaves no
+// room, the new picture is refused.
+TEST_F(TextureCacheSmall, ANewPictureGivesBackWhatNoScreenShowsAndIsRefusedWhenShownOnesFillTheBudget) {
+    const std::string a = picture(32, 32), b = picture(32, 31), c = picture(32, 30);
+    cache()->setBudgetBytes(4 * 32 * (32 + 31 + 30));
+    engine::Texture2D* shown = cache()->addImage(a);
+    shown->retain();
+    ASSERT_NE(cache()->addImage(b), nullptr);
+    ASSERT_NE(cache()->addImage(c), nullptr);
+    ASSERT_NE(cache()->addImage(b), nullptr); // asked again: c is now the longest unasked
+    engine::Texture2D* d = cache()->addImage(picture(32, 29));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(cache()->getTextureForKey(c), nullptr);
+    EXPECT_NE(cache()->getTextureForKey(b), nullptr);
+    EXPECT_NE(cache()->getTextureForKey(a), nullptr);
+    // Everything shown: no room is made.
+    engine::Texture2D* alsoShown = cache()->getTextureForKey(b);
+    alsoShown->retain();
+    d->retain();
+    EXPECT_EQ(cache()->addImage(picture(32, 28)), nullptr);
+    EXPECT_EQ(cache()->getTextureBytes(), size_t{4 * 32 * (32 + 31 + 29)});
+    for (engine::Texture2D* texture : {shown, alsoShown, d}) {
+        texture->release();
+    }
+    cache()->setBudgetBytes(engine::limits::kPictureMemoryBytes);
 }
 
 } // namespace

@@ -4,16 +4,30 @@
 #include <SDL_image.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "FaultPictures.h"
 #include "base/Director.h"
 #include "base/InputLimits.h"
+#include "base/Scheduler.h"
+#include "common/FileManager.h"
+#include "common/GDataManager.h"
+#include "games/SimpleGame.h"
+#include "games/SimpleGameManager.h"
 #include "net/PictureFile.h"
+#include "net/ReplyDoor.h"
+#include "platform/FileUtils.h"
+#include "platform/FramePacer.h"
 #include "render/TextureCache.h"
+#include "scene/Scene.h"
+#include "scenes/PupilChain.h"
 #include "support/Headless.h"
+#include "ui/ImageView.h"
 
 namespace hostile {
 
@@ -75,8 +89,8 @@ public:
         put(last ? 1 : 0, 3);
         used = (used + 7) / 8 * 8;
         const uint16_t length = static_cast<uint16_t>(bytes.size());
-        out += std::string{static_cast<char>(length), static_cast<char>(length >> 8),
-                           static_cast<char>(~length), static_cast<char>(~length >> 8)};
+        out += std::string{static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(~length),
+                           static_cast<char>(~length >> 8)};
         out += bytes;
         used += 8 * (4 + bytes.size());
     }
@@ -90,6 +104,60 @@ public:
 private:
     size_t used = 0;
 };
+
+std::string segment(int marker, const std::string& body) {
+    const size_t length = body.size() + 2;
+    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8), static_cast<char>(length)} +
+           body;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A grey picture of side x side as libpng writes it.
+std::string pngBytesOfSide(const std::string& dir, int side) {
+    const std::string path = pngOfSide(side, side)(dir);
+    std::string bytes = readFile(path);
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+// The program folder in the scratch folder, with the program's own layouts and pictures behind it, while it lives.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const std::string& dir) {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        root = files->getDefaultResourceRootPath();
+        searchPaths = files->getSearchPaths();
+        files->setDefaultResourceRootPath(dir + "/");
+        files->setSearchPaths({dir + "/", TEST_PROGRAM_DIR "/"});
+        for (const char* folder : {"Plist/", "Layouts/", "Images/", "Animations/", "Sounds/"}) {
+            files->addSearchPath(std::string(TEST_PROGRAM_DIR "/") + folder);
+        }
+    }
+    ~ProgramFolder() {
+        engine::FileUtils::getInstance()->setDefaultResourceRootPath(root);
+        engine::FileUtils::getInstance()->setSearchPaths(searchPaths);
+    }
+
+private:
+    std::string root;
+    std::vector<std::string> searchPaths;
+};
+
+// Frames stepped at the client's pace (its own FramePacer) till the condition holds: while a worker decodes, the
+// calling thread spends what the client's frames spend, not frames spun as fast as they go.
+bool pacedWaitFor(const std::function<bool()>& condition) {
+    engine::FramePacer pacer;
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->schedule([&pacer](float) { pacer.waitForNextFrame(1 / 60.0); }, &pacer, 0.f, false, "hostile.pace");
+    // Far past any row's wall budget: a mend undone fails in seconds, not at the suite's guard.
+    const bool held = support::waitFor(condition, 30.0);
+    scheduler->unschedule("hostile.pace", &pacer);
+    return held;
+}
 
 } // namespace
 
@@ -189,6 +257,62 @@ Make jpegWithSegments(int segments) {
     };
 }
 
+Make jpegOfSideAndScans(int side, int scans) {
+    return [side, scans](const std::string& dir) {
+        std::string jpeg = "\xFF\xD8" + segment(0xDB, '\0' + std::string(64, '\x01'));
+        const char high = static_cast<char>(side >> 8), low = static_cast<char>(side);
+        jpeg += segment(0xC2, std::string{'\x08', high, low, high, low, '\x01', '\x01', '\x11', '\0'});
+        // One code each, one bit long: DC difference 0, and a run of 2^14 ends of band (14 more bits).
+        jpeg += segment(0xC4, '\0' + std::string{'\x01'} + std::string(15, '\0') + '\0');
+        jpeg += segment(0xC4, '\x10' + std::string{'\x01'} + std::string(15, '\0') + '\xE0');
+        const size_t blocks = size_t(side / 8) * size_t(side / 8);
+        jpeg += segment(0xDA, std::string{'\x01', '\x01', '\0', '\0', '\0', '\0'}) + std::string(blocks / 8, '\0');
+        for (int scan = 1; scan < scans; ++scan) {
+            // 15 bits a run of 2^14 blocks, filled with ones to the byte.
+            const size_t bits = (blocks >> 14) * 15;
+            std::string runs((bits + 7) / 8, '\0');
+            if (bits % 8 != 0) {
+                runs.back() = static_cast<char>(0xFF >> (bits % 8));
+            }
+            jpeg += segment(0xDA, std::string{'\x01', '\x01', '\0', '\x01', '\x01', '\0'}) + runs;
+        }
+        return write(dir, "scans.jpg", jpeg + "\xFF\xD9");
+    };
+}
+
+Make questionsOfPictures(int count, int side) {
+    return [count, side](const std::string& dir) {
+        const std::string picture = pngBytesOfSide(dir, side);
+        ProgramFolder folder(dir);
+        std::string reply = "[";
+        for (int i = 0; i < count; ++i) {
+            const std::string content = "http://server/q/c" + std::to_string(i) + ".png";
+            const std::string option = "http://server/q/o" + std::to_string(i) + ".png";
+            for (const std::string& url : {content, option}) {
+                std::ofstream(SimpleGameManager::localPathOf(url, ".png"), std::ios::binary) << picture;
+            }
+            reply += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + R"(,"title":"Q","contImgs":[")" +
+                     content + R"("],"operImgs":[")" + option + R"("],"answers":["1"]})";
+        }
+        return write(dir, "reply.json", reply + "]");
+    };
+}
+
+Make classOfHeads(int count, int side) {
+    return [count, side](const std::string& dir) {
+        const std::string picture = pngBytesOfSide(dir, side);
+        ProgramFolder folder(dir);
+        std::string reply = "[";
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "h" + std::to_string(i);
+            write(FileManager::getInstance()->getHeadImgsPath(), name + ".png", picture);
+            reply += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + R"(,"name":"P","sex":"1","pic":)" +
+                     R"("/files/heads/)" + name + R"(","picSuffix":".png"})";
+        }
+        return write(dir, "pupils.json", reply + "]");
+    };
+}
+
 Run decodeFor(engine::door::PictureUse use) {
     return [use](const std::string& sample) {
         SDL_Surface* surface = engine::door::decodePicture(sample, use);
@@ -200,6 +324,70 @@ Run decodeFor(engine::door::PictureUse use) {
 
 Run decodePicture() {
     return decodeFor(engine::door::PictureUse::PAGE);
+}
+
+Run checkQuestionPicture(int keptSide) {
+    return [keptSide](const std::string& sample) {
+        int kept = -1;
+        PictureFile::keepIfPictureAsync(
+            sample, engine::limits::kPictureBytes, "question picture", false, engine::limits::kPictureSide,
+            [&kept](bool usable) { kept = usable; }, keptSide);
+        pacedWaitFor([&kept] { return kept >= 0; });
+        return kept == 1 ? Outcome::PASSES : Outcome::REFUSED;
+    };
+}
+
+Run openQuestions() {
+    return [](const std::string& sample) {
+        ProgramFolder folder(std::filesystem::path(sample).parent_path().string());
+        engine::Director* director = engine::Director::getInstance();
+        support::runScene(engine::Scene::create());
+        const rapidjson::Document reply = ReplyDoor::parse(readFile(sample), ReplyDoor::Kind::QUESTIONS);
+        SimpleGameManager* games = SimpleGameManager::getInstance();
+        games->buildLists(reply);
+        auto* game = SimpleGame::create();
+        director->getRunningScene()->addChild(game, 105);
+        const std::vector<SimpleGameItem>& items = games->getItems();
+        // The first question's picture shows; the second's is decoded before its page.
+        auto* content = dynamic_cast<engine::ui::ImageView*>(support::findByName("Img_Content"));
+        engine::TextureCache* cache = director->getTextureCache();
+        const bool shown = items.size() > 2 && content && pacedWaitFor([&] {
+                               return content->getTextureFile() == items[0].contImgs[0] &&
+                                      cache->getTextureForKey(items[1].operImgs[0]) != nullptr;
+                           });
+        // Two questions' pictures, not the list's.
+        const bool ahead = cache->getTextureForKey(items[2].contImgs[0]) != nullptr;
+        game->removeFromParent();
+        SimpleGameManager::destroyInstance();
+        cache->removeAllTextures();
+        return shown && !ahead ? Outcome::PASSES : Outcome::REFUSED;
+    };
+}
+
+Run readClass() {
+    return [](const std::string& sample) {
+        ProgramFolder folder(std::filesystem::path(sample).parent_path().string());
+        engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+        std::vector<StudentRecord>& pupils = GDataManager::getInstance()->students;
+        pupils.clear();
+        const rapidjson::Document reply = ReplyDoor::parse(readFile(sample), ReplyDoor::Kind::CLASS);
+        bool done = false;
+        {
+            PupilChain chain;
+            chain.start(reply, [&done] { done = true; });
+            pacedWaitFor([&done] { return done; });
+        }
+        const size_t count = reply.IsArray() ? reply.Size() : 0;
+        const bool kept = done && pupils.size() == count && std::all_of(pupils.begin(), pupils.end(), [](auto& p) {
+                              return p.headImage.ends_with(".png") && p.headImage.rfind("HeadImg", 0) != 0;
+                          });
+        const size_t bytes = cache->getTextureBytes();
+        cache->removeAllTextures();
+        pupils.clear();
+        // Every head at the side heads are drawn.
+        const size_t headBytes = size_t{engine::limits::kHeadKeptSide} * engine::limits::kHeadKeptSide * 4;
+        return kept && bytes <= count * headBytes ? Outcome::PASSES : Outcome::REFUSED;
+    };
 }
 
 Run checkSmallPicture() {

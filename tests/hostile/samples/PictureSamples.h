@@ -23,12 +23,28 @@ Make jpegOfScans(int scans);
 // A 16 x 16 JPEG with that many segments before its frame header.
 Make jpegWithSegments(int segments);
 
+// A progressive grey side x side JPEG of that many scans: one DC scan, then AC scans each a run of ends of band
+// over every block, so that each scan walks the whole picture.
+Make jpegOfSideAndScans(int side, int scans);
+// A reply of count questions, each with a content and an option picture (side x side grey PNGs, on disk in the
+// program's folder of question files).
+Make questionsOfPictures(int count, int side);
+// A class reply of count pupils whose heads (side x side grey PNGs) lie in the program's folder of heads.
+Make classOfHeads(int count, int side);
+
 // Decodes the sample for that use and says whether it decoded.
 Run decodeFor(engine::door::PictureUse use);
 // Decodes the sample for a page (the side cap of any picture).
 Run decodePicture();
 // Checks the sample as the login checks an icon or the logo, on the decoding thread, stepping frames till the answer.
 Run checkSmallPicture();
+// Checks and decodes the sample as a question picture for a box of keptSide pixels.
+Run checkQuestionPicture(int keptSide);
+// Reads the reply as the game's data and opens the game: its first page's picture shows and the next page's are
+// decoded, and no more than those (the program folder is the sample's folder).
+Run openQuestions();
+// Reads the class as the lecture scene does (the pupil chain): every head kept, at the side heads are drawn.
+Run readClass();
 // Caches the sample for a page, then asks the texture cache for it with the small cap.
 Run cachedThenSmall();
 

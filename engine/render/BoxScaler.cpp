@@ -1,0 +1,90 @@
+#include "render/BoxScaler.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+// The first source index of target index i, of target count out over source count in.
+int firstOf(int i, int in, int out) {
+    return static_cast<int>(int64_t{i} * in / out);
+}
+} // namespace
+
+void BoxScaler::fittedSize(int width, int height, int keptSide, int& fittedWidth, int& fittedHeight) {
+    fittedWidth = width;
+    fittedHeight = height;
+    if (keptSide <= 0 || (width <= keptSide && height <= keptSide)) {
+        return;
+    }
+    const int longer = std::max(width, height);
+    fittedWidth = std::max(1, static_cast<int>(int64_t{width} * keptSide / longer));
+    fittedHeight = std::max(1, static_cast<int>(int64_t{height} * keptSide / longer));
+}
+
+BoxScaler::BoxScaler(int sourceWidth, int sourceHeight, SDL_Surface* target)
+    : _sourceHeight(sourceHeight), _target(target), _columnWidth(target->w),
+      _columnSums(static_cast<size_t>(sourceWidth) * 4) {
+    for (int x = 0; x < target->w; ++x) {
+        const int end = x + 1 == target->w ? sourceWidth : firstOf(x + 1, sourceWidth, target->w);
+        _columnWidth[x] = static_cast<uint32_t>(end - firstOf(x, sourceWidth, target->w));
+    }
+}
+
+void BoxScaler::addRow(const uint8_t* row) {
+    if (_sourceRow >= _sourceHeight || _targetRow >= _target->h) {
+        return;
+    }
+    // The rows of a target row are summed channel by channel first.
+    uint32_t* sums = _columnSums.data();
+    const size_t channels = _columnSums.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, widened to four sums of four.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= channels; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+        const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                                  _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+        auto* out = reinterpret_cast<__m128i*>(sums + i);
+        for (int k = 0; k < 4; ++k) {
+            _mm_storeu_si128(out + k, _mm_add_epi32(_mm_loadu_si128(out + k), words[k]));
+        }
+    }
+#endif
+    for (; i < channels; ++i) {
+        sums[i] += row[i];
+    }
+    ++_sourceRow;
+    ++_rowsSummed;
+    const int end = _targetRow + 1 == _target->h ? _sourceHeight : firstOf(_targetRow + 1, _sourceHeight, _target->h);
+    if (_sourceRow < end) {
+        return;
+    }
+    auto* out = static_cast<uint8_t*>(_target->pixels) + static_cast<size_t>(_targetRow) * _target->pitch;
+    const uint32_t* column = _columnSums.data();
+    for (int x = 0; x < _target->w; ++x) {
+        uint64_t sum[4] = {};
+        for (uint32_t n = _columnWidth[x]; n > 0; --n, column += 4) {
+            sum[0] += column[0];
+            sum[1] += column[1];
+            sum[2] += column[2];
+            sum[3] += column[3];
+        }
+        const uint64_t count = uint64_t{_columnWidth[x]} * static_cast<uint64_t>(_rowsSummed);
+        for (int c = 0; c < 4; ++c) {
+            out[x * 4 + c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
+        }
+    }
+    std::fill(_columnSums.begin(), _columnSums.end(), 0);
+    _rowsSummed = 0;
+    ++_targetRow;
+}
+
+} // namespace engine
