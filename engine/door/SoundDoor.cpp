@@ -1,3 +1,10 @@
+// Sections:
+//   Refusals      the files refused, remembered by path, size and time
+//   Content       the first bytes: the format, and where an MP3's audio starts past its few ID3 tags
+//   Views         what the mixer and mpg123 read: a source from an offset on, read only
+//   WAV           the chunks cut to the file, what they claim, the decode at the asked rate
+//   MP3           mpg123 on the view past the tags: the claim from its first frame, the decode at the asked rate
+//   Entries       checkSound, checkPlayed, decodeSound, makeChunk, openMusic
 #include "door/SoundDoor.h"
 
 #include <SDL.h>
@@ -5,12 +12,14 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -25,6 +34,8 @@ namespace {
 
 using Status = SoundLoad::Status;
 using Format = SoundLoad::Format;
+
+// ---- Refusals
 
 std::mutex g_refusedMutex;
 std::set<std::string> g_refused; // path, size and time of each refused file
@@ -50,12 +61,16 @@ double secondsCap(SoundUse use) {
     return use == SoundUse::EFFECT ? limits::kEffectSeconds : limits::kVoiceSeconds;
 }
 
+// ---- Content
+
 // What the first bytes say, read once: the format they decide, as they do for the mixer (RIFF/WAVE, or an ID3 tag or
-// an MPEG frame sync at the start), and where an MP3's audio starts, past every ID3v2 tag in front of it (a header
-// of 10 bytes, the tag's size in seven-bit bytes, a footer of 10 more when its flag says so).
+// an MPEG frame sync at the start), and where an MP3's audio starts, past the ID3v2 tags in front of it (a header
+// of 10 bytes, the tag's size in seven-bit bytes, a footer of 10 more when its flag says so). A file has one or two;
+// past kSoundTags the file is refused unwalked.
 struct Content {
     Format format = Format::NONE;
     Sint64 audioStart = 0;
+    bool tooManyTags = false;
 };
 
 Content contentOf(const std::string& fullPath) {
@@ -77,14 +92,21 @@ Content contentOf(const std::string& fullPath) {
     in.clear();
     unsigned char header[10];
     Sint64& at = content.audioStart;
-    while (in.seekg(at) && in.read(reinterpret_cast<char*>(header), sizeof header) &&
-           std::memcmp(header, "ID3", 3) == 0) {
+    for (int tags = 0;
+         in.seekg(at) && in.read(reinterpret_cast<char*>(header), sizeof header) && std::memcmp(header, "ID3", 3) == 0;
+         ++tags) {
+        if (tags == limits::kSoundTags) {
+            content.tooManyTags = true;
+            break;
+        }
         const Sint64 size = Sint64(header[6] & 0x7F) << 21 | Sint64(header[7] & 0x7F) << 14 |
                             Sint64(header[8] & 0x7F) << 7 | Sint64(header[9] & 0x7F);
         at += 10 + size + (header[5] & 0x10 ? 10 : 0);
     }
     return content;
 }
+
+// ---- Views
 
 // What the mixer is given to read: a source from an offset on, read only, holding the bytes it reads when they are
 // the door's (a WAV whose chunks were cut to the file), so that the mixer never sees what the door left out: the
@@ -178,64 +200,173 @@ Format mixerFormatOf(SDL_RWops* source, bool& mixerOpen) {
     return type == MUS_WAV ? Format::WAV : type == MUS_MP3 ? Format::MP3 : Format::NONE;
 }
 
+// ---- WAV
+
+// What a WAV's chunks claim: its format chunk, and the frames its data holds at most once decoded (an ADPCM block
+// of blockAlign bytes gives two samples a byte a channel and its header's; a fact chunk's count is what plays).
+struct WavClaims {
+    const char* fault = "no format chunk";
+    uint16_t tag = 0;
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    uint16_t blockAlign = 0;
+    uint64_t dataBytes = 0;
+    uint64_t factFrames = 0;
+    bool dataSeen = false;
+    bool factSeen = false;
+
+    bool adpcm() const { return tag == 2 || tag == 0x11; }
+    uint64_t decodedFrames() const {
+        if (!adpcm()) {
+            return dataBytes / blockAlign;
+        }
+        const uint64_t blocks = (dataBytes + blockAlign - 1) / blockAlign;
+        return blocks * (uint64_t(blockAlign) * 2 / channels + 2);
+    }
+    uint64_t playedFrames() const {
+        return factSeen && adpcm() ? std::min(factFrames, decodedFrames()) : decodedFrames();
+    }
+};
+
 // What is wrong with a format chunk, or null: SDL and the mixer divide by its channels and its block size, so a
-// file of none must not reach them.
-const char* formatFault(const unsigned char* format, uint32_t length) {
+// file of none must not reach them; only the sample formats SDL reads (PCM, float, A-law, mu-law, the two ADPCMs).
+const char* readFormat(const unsigned char* format, uint32_t length, WavClaims& claims) {
     if (length < 16) {
         return "a format chunk too short";
     }
-    const uint16_t channels = readLe16(format + 2);
-    const uint32_t rate = readLe32(format + 4);
-    if (channels == 0 || channels > 8) {
+    claims.tag = readLe16(format);
+    if (claims.tag == 0xFFFE && length >= 26) {
+        claims.tag = readLe16(format + 24); // the extensible format's subformat
+    }
+    claims.channels = readLe16(format + 2);
+    claims.rate = readLe32(format + 4);
+    claims.blockAlign = readLe16(format + 12);
+    if (claims.channels == 0 || claims.channels > 8) {
         return "no channels or more than 8";
     }
-    if (rate == 0 || rate > 384000) {
+    if (claims.rate == 0 || claims.rate > 384000) {
         return "no rate or one past 384 kHz";
     }
-    return readLe16(format + 12) == 0 || readLe16(format + 14) == 0 ? "no block or sample size" : nullptr;
+    if (claims.blockAlign == 0 || readLe16(format + 14) == 0) {
+        return "no block or sample size";
+    }
+    static const uint16_t kRead[] = {1, 2, 3, 6, 7, 0x11};
+    return std::find(std::begin(kRead), std::end(kRead), claims.tag) == std::end(kRead)
+               ? "a sample format SDL does not read"
+               : nullptr;
 }
 
 // Cuts each chunk that claims more than the file holds to what is there (SDL's readers allocate what a chunk
 // declares before they read it, so a file of a few bytes could ask for gigabytes; a cut WAV still plays as far as it
-// goes), and says what is wrong with its format chunk, or null.
-const char* cutToTheFileAndCheck(std::string& file) {
+// goes), and reads what its first format, fact and data chunks claim.
+WavClaims cutToTheFileAndClaim(std::string& file) {
+    WavClaims claims;
     if (file.size() < 12) {
-        return "no format chunk";
+        return claims;
     }
     auto* bytes = reinterpret_cast<unsigned char*>(file.data());
     writeLe32(bytes + 4, uint32_t(std::min<size_t>(readLe32(bytes + 4), file.size() - 8)));
-    const char* fault = "no format chunk";
     bool formatSeen = false;
     for (size_t at = 12; at + 8 <= file.size();) {
         const uint32_t length = uint32_t(std::min<size_t>(readLe32(bytes + at + 4), file.size() - at - 8));
         writeLe32(bytes + at + 4, length);
-        if (!formatSeen && std::memcmp(bytes + at, "fmt ", 4) == 0) {
+        const unsigned char* id = bytes + at;
+        if (!formatSeen && std::memcmp(id, "fmt ", 4) == 0) {
             formatSeen = true;
-            fault = formatFault(bytes + at + 8, length);
+            claims.fault = readFormat(bytes + at + 8, length, claims);
+        } else if (!claims.factSeen && std::memcmp(id, "fact", 4) == 0 && length >= 4) {
+            claims.factSeen = true;
+            claims.factFrames = readLe32(bytes + at + 8);
+        } else if (!claims.dataSeen && std::memcmp(id, "data", 4) == 0) {
+            claims.dataSeen = true;
+            claims.dataBytes = length;
         }
         at += 8 + size_t(length) + (length & 1);
     }
-    return fault;
+    return claims;
 }
 
-// The WAV file whole in bytes, its chunks cut to it and its format checked; what is wrong with it, or "".
-std::string readWavFile(const std::string& fullPath, std::string& bytes) {
+// The WAV file whole in bytes, its chunks cut to it and what they claim; claims.fault says what is wrong, or is null.
+WavClaims readWavFile(const std::string& fullPath, std::string& bytes) {
     door::FileRead read = readFile(fullPath, limits::kSoundFileBytes);
     if (!read.ok()) {
-        return "cannot be read";
+        WavClaims unread;
+        unread.fault = "cannot be read";
+        return unread;
     }
     bytes = std::move(read.bytes);
-    const char* fault = cutToTheFileAndCheck(bytes);
-    return fault ? std::string("not a WAV: ") + fault : std::string();
+    return cutToTheFileAndClaim(bytes);
+}
+
+// Converts SDL's samples to 16-bit ones of the given channels at their own rate, in pieces, so that only the result
+// is held whole.
+bool convertInPieces(const SDL_AudioSpec& spec, const Uint8* buffer, Uint32 length, int channels,
+                     std::vector<int16_t>& out) {
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, Uint8(channels), spec.freq);
+    if (!stream) {
+        return false;
+    }
+    const size_t frameBytes = size_t(spec.channels) * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    const size_t bytes = length / frameBytes * frameBytes;
+    out.reserve(bytes / frameBytes * size_t(channels) + 1024);
+    constexpr size_t kPiece = 64 * 1024;
+    bool ok = true;
+    const auto drain = [&] {
+        while (const int available = SDL_AudioStreamAvailable(stream)) {
+            const size_t at = out.size();
+            out.resize(at + size_t(available) / 2);
+            const int got = SDL_AudioStreamGet(stream, out.data() + at, available);
+            out.resize(at + size_t(std::max(got, 0)) / 2);
+            if (got <= 0) {
+                break;
+            }
+        }
+    };
+    for (size_t at = 0; ok && at < bytes; at += kPiece) {
+        ok = SDL_AudioStreamPut(stream, buffer + at, int(std::min(kPiece, bytes - at))) == 0;
+        drain();
+    }
+    ok = ok && SDL_AudioStreamFlush(stream) == 0;
+    drain();
+    SDL_FreeAudioStream(stream);
+    return ok;
+}
+
+// 16-bit samples taken from one rate to another by straight lines between neighbours: a voice or a click loses
+// nothing heard, and it costs a few nanoseconds a sample where SDL's filter cost a second for a minute of sound.
+std::vector<int16_t> resampled(const std::vector<int16_t>& in, int channels, int from, int to) {
+    const size_t inFrames = in.size() / size_t(channels);
+    const size_t outFrames = size_t((uint64_t(inFrames) * uint64_t(to) + uint64_t(from) / 2) / uint64_t(from));
+    std::vector<int16_t> out(outFrames * size_t(channels));
+    const double step = double(from) / to;
+    for (size_t frame = 0; frame < outFrames; ++frame) {
+        const double at = double(frame) * step;
+        const size_t left = std::min(size_t(at), inFrames - 1);
+        const size_t right = std::min(left + 1, inFrames - 1);
+        const double weight = at - double(left);
+        for (int c = 0; c < channels; ++c) {
+            const double value = in[left * size_t(channels) + size_t(c)] * (1 - weight) +
+                                 in[right * size_t(channels) + size_t(c)] * weight;
+            out[frame * size_t(channels) + size_t(c)] = int16_t(std::lround(value));
+        }
+    }
+    return out;
 }
 
 // The whole WAV (held whole: the file cap bounds it, and each chunk is cut to the file) through SDL's reader, as
-// 16-bit samples.
-SoundLoad readWav(SoundLoad sound, const std::string& fullPath, const std::string& file) {
+// 16-bit samples at rate and channels.
+SoundLoad decodeWav(SoundLoad sound, const std::string& fullPath, int rate, int channels) {
+    std::string file;
+    if (const WavClaims claims = readWavFile(fullPath, file); claims.fault) {
+        return refuse(sound, fullPath, std::string("not a WAV: ") + claims.fault);
+    }
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1, &spec, &buffer, &length)) {
+    const bool loaded = SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1, &spec, &buffer, &length);
+    file = {};
+    if (!loaded) {
         return refuse(sound, fullPath, std::string("not a WAV: ") + SDL_GetError());
     }
     std::unique_ptr<Uint8, void (*)(Uint8*)> held(buffer, SDL_FreeWAV);
@@ -243,30 +374,24 @@ SoundLoad readWav(SoundLoad sound, const std::string& fullPath, const std::strin
     if (spec.freq <= 0 || frameBytes <= 0) {
         return refuse(sound, fullPath, "no rate or channels");
     }
-    sound.rate = spec.freq;
-    sound.channels = spec.channels;
-    sound.seconds = double(length / frameBytes) / spec.freq;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
-        return refuse(sound, fullPath, "cannot convert its samples");
+    if (double(length / frameBytes) / spec.freq > secondsCap(sound.use)) {
+        return refuse(sound, fullPath, "its samples run past its use's duration");
     }
-    std::vector<Uint8> bytes(size_t(length) * size_t(std::max(cvt.len_mult, 1)));
-    if (length > 0) {
-        std::memcpy(bytes.data(), buffer, length);
+    sound.channels = channels > 0 ? channels : spec.channels;
+    if (!convertInPieces(spec, buffer, length, sound.channels, sound.samples)) {
+        return refuse(sound, fullPath, "cannot convert its samples");
     }
     held.reset();
-    cvt.buf = bytes.data();
-    cvt.len = int(length);
-    if (cvt.needed && length > 0 && SDL_ConvertAudio(&cvt) < 0) {
-        return refuse(sound, fullPath, "cannot convert its samples");
+    sound.rate = spec.freq;
+    if (rate > 0 && rate != spec.freq && !sound.samples.empty()) {
+        sound.samples = resampled(sound.samples, sound.channels, spec.freq, rate);
+        sound.rate = rate;
     }
-    const size_t converted = cvt.needed ? size_t(cvt.len_cvt) : size_t(length);
-    sound.samples.resize(converted / 2);
-    if (!sound.samples.empty()) {
-        std::memcpy(sound.samples.data(), bytes.data(), sound.samples.size() * 2);
-    }
+    sound.seconds = double(sound.samples.size() / size_t(sound.channels)) / sound.rate;
     return sound;
 }
+
+// ---- MP3
 
 struct Mpg123Closer {
     void operator()(mpg123_handle* handle) const {
@@ -276,42 +401,71 @@ struct Mpg123Closer {
 };
 using Mpg123 = std::unique_ptr<mpg123_handle, Mpg123Closer>;
 
-Mpg123 openMp3(const std::string& fullPath, SoundLoad& sound) {
+// mpg123 reads the same view the mixer gets: the file past the tags the door walked, so neither walks them again.
+mpg123_ssize_t readView(void* view, void* to, size_t bytes) {
+    return mpg123_ssize_t(SDL_RWread(static_cast<SDL_RWops*>(view), to, 1, bytes));
+}
+off_t seekView(void* view, off_t to, int whence) {
+    const int sdlWhence = whence == SEEK_SET ? RW_SEEK_SET : whence == SEEK_CUR ? RW_SEEK_CUR : RW_SEEK_END;
+    return off_t(SDL_RWseek(static_cast<SDL_RWops*>(view), to, sdlWhence));
+}
+void closeView(void* view) {
+    SDL_RWclose(static_cast<SDL_RWops*>(view));
+}
+
+// The MP3's audio opened for 16-bit samples at rate and channels (0: every rate mpg123 gives, mono or stereo as the
+// file is); its rate, channels and claimed seconds into sound. Null when it is not MPEG audio.
+Mpg123 openMp3(const std::string& fullPath, Sint64 audioStart, SoundLoad& sound, int rate, int channels) {
     int error = MPG123_OK;
     Mpg123 handle(mpg123_new(nullptr, &error));
-    if (!handle) {
+    SDL_RWops* view = handle ? openFrom(fullPath, audioStart) : nullptr;
+    if (!view) {
         return nullptr;
     }
     mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     mpg123_format_none(handle.get());
-    const long* rates = nullptr;
-    size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i) {
-        mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    const int layouts = channels == 1 ? MPG123_MONO : channels == 2 ? MPG123_STEREO : MPG123_MONO | MPG123_STEREO;
+    if (rate > 0) {
+        mpg123_format(handle.get(), rate, layouts, MPG123_ENC_SIGNED_16);
+    } else {
+        const long* rates = nullptr;
+        size_t count = 0;
+        mpg123_rates(&rates, &count);
+        for (size_t i = 0; i < count; ++i) {
+            mpg123_format(handle.get(), rates[i], layouts, MPG123_ENC_SIGNED_16);
+        }
     }
-    long rate = 0;
-    int channels = 0, encoding = 0;
-    if (mpg123_open(handle.get(), fullPath.c_str()) != MPG123_OK ||
-        mpg123_getformat(handle.get(), &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0) {
+    if (mpg123_replace_reader_handle(handle.get(), readView, seekView, closeView) != MPG123_OK ||
+        mpg123_open_handle(handle.get(), view) != MPG123_OK) {
+        SDL_RWclose(view);
         return nullptr;
     }
-    sound.rate = int(rate);
-    sound.channels = channels;
+    long outRate = 0;
+    int outChannels = 0, encoding = 0;
+    if (mpg123_getformat(handle.get(), &outRate, &outChannels, &encoding) != MPG123_OK || outRate <= 0 ||
+        outChannels <= 0) {
+        return nullptr;
+    }
+    sound.rate = int(outRate);
+    sound.channels = outChannels;
     const off_t length = mpg123_length(handle.get());
-    sound.seconds = length > 0 ? double(length) / double(rate) : 0;
+    sound.seconds = length > 0 ? double(length) / double(outRate) : 0;
     return handle;
 }
 
-// Decodes until the end or until the samples pass the use's duration, whatever the header said.
-SoundLoad decodeMp3(SoundLoad sound, const std::string& fullPath, SoundUse use) {
+// Decodes at rate and channels until the end or until the samples pass the use's duration, whatever the header
+// said.
+SoundLoad decodeMp3(SoundLoad sound, const std::string& fullPath, int rate, int channels) {
+    const Content content = contentOf(fullPath);
     SoundLoad opened;
-    Mpg123 handle = openMp3(fullPath, opened);
-    if (!handle || opened.rate != sound.rate || opened.channels != sound.channels) {
+    Mpg123 handle = content.tooManyTags ? nullptr : openMp3(fullPath, content.audioStart, opened, rate, channels);
+    if (!handle || (rate <= 0 && opened.rate != sound.rate) || (channels <= 0 && opened.channels != sound.channels)) {
         return refuse(sound, fullPath, "not MPEG audio");
     }
-    const auto maxSamples = static_cast<size_t>(secondsCap(use) * sound.rate) * size_t(sound.channels);
-    sound.samples.reserve(std::min(maxSamples, static_cast<size_t>(sound.seconds * sound.rate) * sound.channels));
+    sound.rate = opened.rate;
+    sound.channels = opened.channels;
+    const auto maxSamples = static_cast<size_t>(secondsCap(sound.use) * sound.rate) * size_t(sound.channels);
+    sound.samples.reserve(std::min(maxSamples, static_cast<size_t>(opened.seconds * sound.rate) * sound.channels));
     std::vector<int16_t> buffer(16384);
     for (;;) {
         size_t done = 0;
@@ -340,9 +494,9 @@ SoundLoad decodeMp3(SoundLoad sound, const std::string& fullPath, SoundUse use) 
     return sound;
 }
 
-} // namespace
-
-SoundLoad checkSound(const std::string& fullPath, SoundUse use) {
+// The check: what the file claims (the format, rate, channels and seconds; nothing decoded), held to the use asked
+// or else the one its seconds choose, and only then the mixer asked whether it reads the content as the door does.
+SoundLoad check(const std::string& fullPath, std::optional<SoundUse> asked, bool loop) {
     SoundLoad sound;
     std::error_code error;
     if (!std::filesystem::is_regular_file(fullPath, error)) {
@@ -360,10 +514,37 @@ SoundLoad checkSound(const std::string& fullPath, SoundUse use) {
     if (sound.format == Format::NONE) {
         return refuse(sound, fullPath, "not WAV or MP3 content");
     }
+    if (content.tooManyTags) {
+        return refuse(sound, fullPath, "more than " + std::to_string(limits::kSoundTags) + " ID3 tags");
+    }
     std::string wav;
     if (sound.format == Format::WAV) {
-        if (const std::string fault = readWavFile(fullPath, wav); !fault.empty()) {
-            return refuse(sound, fullPath, fault);
+        const WavClaims claims = readWavFile(fullPath, wav);
+        if (claims.fault || !claims.dataSeen) {
+            return refuse(sound, fullPath, std::string("not a WAV: ") + (claims.fault ? claims.fault : "no data"));
+        }
+        sound.rate = int(claims.rate);
+        sound.channels = claims.channels;
+        // The decode's work, from what it would decode: the data's frames, whatever a fact chunk says plays.
+        sound.seconds = double(claims.decodedFrames()) / claims.rate;
+    } else if (!openMp3(fullPath, content.audioStart, sound, 0, 0)) {
+        return refuse(sound, fullPath, "not MPEG audio");
+    } else if (sound.seconds <= 0) {
+        return refuse(sound, fullPath, "no length");
+    }
+    sound.use = asked                                     ? *asked
+                : sound.seconds <= limits::kEffectSeconds ? SoundUse::EFFECT
+                : loop                                    ? SoundUse::MUSIC
+                                                          : SoundUse::VOICE;
+    if (sound.use != SoundUse::MUSIC) {
+        if (sound.seconds > secondsCap(sound.use)) {
+            return refuse(sound, fullPath,
+                          "longer than its use's " + std::to_string(int(secondsCap(sound.use))) + " s");
+        }
+        if (sound.rate > limits::kSoundRate || sound.channels > limits::kSoundChannels) {
+            return refuse(sound, fullPath,
+                          "decoded past " + std::to_string(limits::kSoundRate) + " Hz or " +
+                              std::to_string(limits::kSoundChannels) + " channels");
         }
     }
     bool mixerOpen = false;
@@ -374,32 +555,27 @@ SoundLoad checkSound(const std::string& fullPath, SoundUse use) {
     if (mixerOpen && mixerFormat != sound.format) {
         return refuse(sound, fullPath, "not WAV or MP3 content");
     }
-    if (sound.format == Format::WAV) {
-        sound = readWav(sound, fullPath, wav);
-    } else if (!openMp3(fullPath, sound)) {
-        return refuse(sound, fullPath, "not MPEG audio");
-    }
-    if (!sound.ok()) {
-        return sound;
-    }
-    if (use != SoundUse::MUSIC && sound.seconds > secondsCap(use)) {
-        return refuse(sound, fullPath, "longer than its use's " + std::to_string(int(secondsCap(use))) + " s");
-    }
-    if (sound.format == Format::MP3 && sound.seconds <= 0) {
-        return refuse(sound, fullPath, "no length");
-    }
     return sound;
 }
 
-SoundLoad decodeSound(const std::string& fullPath, SoundUse use, SoundLoad checked) {
-    if (!checked.ok() || use == SoundUse::MUSIC || checked.format == Format::WAV) {
-        return checked;
-    }
-    return decodeMp3(std::move(checked), fullPath, use);
+} // namespace
+
+// ---- Entries
+
+SoundLoad checkSound(const std::string& fullPath, SoundUse use) {
+    return check(fullPath, use, false);
 }
 
-SoundLoad loadSound(const std::string& fullPath, SoundUse use) {
-    return decodeSound(fullPath, use, checkSound(fullPath, use));
+SoundLoad checkPlayed(const std::string& fullPath, bool loop) {
+    return check(fullPath, std::nullopt, loop);
+}
+
+SoundLoad decodeSound(const std::string& fullPath, SoundLoad checked, int rate, int channels) {
+    if (!checked.ok() || checked.use == SoundUse::MUSIC) {
+        return checked;
+    }
+    return checked.format == Format::WAV ? decodeWav(std::move(checked), fullPath, rate, channels)
+                                         : decodeMp3(std::move(checked), fullPath, rate, channels);
 }
 
 bool wasRefused(const std::string& fullPath) {
@@ -445,9 +621,9 @@ Mix_Music* openMusic(const std::string& fullPath) {
     const Content content = contentOf(fullPath);
     if (content.format == Format::WAV) {
         std::string bytes;
-        return readWavFile(fullPath, bytes).empty() ? Mix_LoadMUS_RW(openHeld(std::move(bytes)), 1) : nullptr;
+        return readWavFile(fullPath, bytes).fault ? nullptr : Mix_LoadMUS_RW(openHeld(std::move(bytes)), 1);
     }
-    return Mix_LoadMUS_RW(openFrom(fullPath, content.audioStart), 1);
+    return content.tooManyTags ? nullptr : Mix_LoadMUS_RW(openFrom(fullPath, content.audioStart), 1);
 }
 
 } // namespace engine::door
