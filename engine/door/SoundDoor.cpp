@@ -228,6 +228,12 @@ struct WavClaims {
     }
 };
 
+// False when the mixer is open and reads the held WAV bytes as something else.
+bool mixerReadsAsWav(const std::string& wav) {
+    bool mixerOpen = false;
+    return mixerFormatOf(SDL_RWFromConstMem(wav.data(), int(wav.size())), mixerOpen) == Format::WAV || !mixerOpen;
+}
+
 // What is wrong with a format chunk, or null: SDL and the mixer divide by its channels and its block size, so a
 // file of none must not reach them; only the sample formats SDL reads (PCM, float, A-law, mu-law, the two ADPCMs).
 const char* readFormat(const unsigned char* format, uint32_t length, WavClaims& claims) {
@@ -256,46 +262,74 @@ const char* readFormat(const unsigned char* format, uint32_t length, WavClaims& 
                : nullptr;
 }
 
-// Cuts each chunk that claims more than the file holds to what is there (SDL's readers allocate what a chunk
-// declares before they read it, so a file of a few bytes could ask for gigabytes; a cut WAV still plays as far as it
-// goes), and reads what its first format, fact and data chunks claim.
-WavClaims cutToTheFileAndClaim(std::string& file) {
+// Walks a RIFF/WAVE's chunks, each length cut to what the file holds, and reads what its first format, fact and
+// data chunks claim: read(at, to, bytes) reads at an offset, cut(at, length) is told each cut length where it
+// stands. A walk of the headers alone stops at the data chunk; past kWavChunks chunks before it the file is refused.
+template <class Read, class Cut>
+WavClaims walkChunks(uint64_t size, Read&& read, Cut&& cut, bool pastTheData) {
     WavClaims claims;
-    if (file.size() < 12) {
-        return claims;
-    }
-    auto* bytes = reinterpret_cast<unsigned char*>(file.data());
-    writeLe32(bytes + 4, uint32_t(std::min<size_t>(readLe32(bytes + 4), file.size() - 8)));
     bool formatSeen = false;
-    for (size_t at = 12; at + 8 <= file.size();) {
-        const uint32_t length = uint32_t(std::min<size_t>(readLe32(bytes + at + 4), file.size() - at - 8));
-        writeLe32(bytes + at + 4, length);
-        const unsigned char* id = bytes + at;
-        if (!formatSeen && std::memcmp(id, "fmt ", 4) == 0) {
+    int chunks = 0;
+    unsigned char header[8];
+    for (uint64_t at = 12; at + 8 <= size && read(at, header, sizeof header);) {
+        if (!claims.dataSeen && ++chunks > limits::kWavChunks) {
+            claims.fault = "too many chunks before its data";
+            break;
+        }
+        const uint32_t length = uint32_t(std::min<uint64_t>(readLe32(header + 4), size - at - 8));
+        cut(at + 4, length);
+        if (!formatSeen && std::memcmp(header, "fmt ", 4) == 0) {
             formatSeen = true;
-            claims.fault = readFormat(bytes + at + 8, length, claims);
-        } else if (!claims.factSeen && std::memcmp(id, "fact", 4) == 0 && length >= 4) {
-            claims.factSeen = true;
-            claims.factFrames = readLe32(bytes + at + 8);
-        } else if (!claims.dataSeen && std::memcmp(id, "data", 4) == 0) {
+            unsigned char format[40] = {};
+            claims.fault = read(at + 8, format, std::min<size_t>(length, sizeof format))
+                               ? readFormat(format, length, claims)
+                               : "a format chunk too short";
+        } else if (!claims.factSeen && std::memcmp(header, "fact", 4) == 0 && length >= 4) {
+            unsigned char count[4];
+            claims.factSeen = read(at + 8, count, sizeof count);
+            claims.factFrames = readLe32(count);
+        } else if (!claims.dataSeen && std::memcmp(header, "data", 4) == 0) {
             claims.dataSeen = true;
             claims.dataBytes = length;
+            if (!pastTheData) {
+                break;
+            }
         }
-        at += 8 + size_t(length) + (length & 1);
+        at += 8 + uint64_t(length) + (length & 1);
     }
     return claims;
 }
 
-// The WAV file whole in bytes, its chunks cut to it and what they claim; claims.fault says what is wrong, or is null.
+// What a WAV file's chunks claim, from their headers alone.
+WavClaims wavClaimsOf(const std::string& fullPath, uint64_t size) {
+    std::ifstream in(fullPath, std::ios::binary);
+    const auto read = [&in](uint64_t at, unsigned char* to, size_t bytes) {
+        return bool(in.seekg(std::streamoff(at)).read(reinterpret_cast<char*>(to), std::streamsize(bytes)));
+    };
+    return walkChunks(size, read, [](uint64_t, uint32_t) {}, false);
+}
+
+// The WAV file whole in bytes, every chunk cut to it (SDL's readers allocate what a chunk declares before they read
+// it, so a file of a few bytes could ask for gigabytes; a cut WAV still plays as far as it goes), and what they
+// claim; claims.fault says what is wrong, or is null.
 WavClaims readWavFile(const std::string& fullPath, std::string& bytes) {
     door::FileRead read = readFile(fullPath, limits::kSoundFileBytes);
-    if (!read.ok()) {
+    if (!read.ok() || read.bytes.size() < 12) {
         WavClaims unread;
         unread.fault = "cannot be read";
         return unread;
     }
     bytes = std::move(read.bytes);
-    return cutToTheFileAndClaim(bytes);
+    auto* held = reinterpret_cast<unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    writeLe32(held + 4, uint32_t(std::min<size_t>(readLe32(held + 4), size - 8)));
+    return walkChunks(
+        size,
+        [held, size](uint64_t at, unsigned char* to, size_t count) {
+            std::memcpy(to, held + at, std::min<size_t>(count, size - at));
+            return at + count <= size;
+        },
+        [held](uint64_t at, uint32_t length) { writeLe32(held + at, length); }, true);
 }
 
 // Converts SDL's samples to 16-bit ones of the given channels at their own rate, in pieces, so that only the result
@@ -360,6 +394,9 @@ SoundLoad decodeWav(SoundLoad sound, const std::string& fullPath, int rate, int 
     std::string file;
     if (const WavClaims claims = readWavFile(fullPath, file); claims.fault) {
         return refuse(sound, fullPath, std::string("not a WAV: ") + claims.fault);
+    }
+    if (!mixerReadsAsWav(file)) {
+        return refuse(sound, fullPath, "not WAV or MP3 content");
     }
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
@@ -517,9 +554,8 @@ SoundLoad check(const std::string& fullPath, std::optional<SoundUse> asked, bool
     if (content.tooManyTags) {
         return refuse(sound, fullPath, "more than " + std::to_string(limits::kSoundTags) + " ID3 tags");
     }
-    std::string wav;
     if (sound.format == Format::WAV) {
-        const WavClaims claims = readWavFile(fullPath, wav);
+        const WavClaims claims = wavClaimsOf(fullPath, bytes);
         if (claims.fault || !claims.dataSeen) {
             return refuse(sound, fullPath, std::string("not a WAV: ") + (claims.fault ? claims.fault : "no data"));
         }
@@ -547,12 +583,10 @@ SoundLoad check(const std::string& fullPath, std::optional<SoundUse> asked, bool
                               std::to_string(limits::kSoundChannels) + " channels");
         }
     }
+    // A WAV's bytes go to the mixer where they are read whole, in its decode or its stream.
     bool mixerOpen = false;
-    const Format mixerFormat =
-        mixerFormatOf(sound.format == Format::WAV ? SDL_RWFromConstMem(wav.data(), int(wav.size()))
-                                                  : openFrom(fullPath, content.audioStart),
-                      mixerOpen);
-    if (mixerOpen && mixerFormat != sound.format) {
+    if (sound.format == Format::MP3 && mixerFormatOf(openFrom(fullPath, content.audioStart), mixerOpen) != Format::MP3 &&
+        mixerOpen) {
         return refuse(sound, fullPath, "not WAV or MP3 content");
     }
     return sound;
@@ -621,7 +655,8 @@ Mix_Music* openMusic(const std::string& fullPath) {
     const Content content = contentOf(fullPath);
     if (content.format == Format::WAV) {
         std::string bytes;
-        return readWavFile(fullPath, bytes).fault ? nullptr : Mix_LoadMUS_RW(openHeld(std::move(bytes)), 1);
+        return readWavFile(fullPath, bytes).fault || !mixerReadsAsWav(bytes) ? nullptr
+                                                                             : Mix_LoadMUS_RW(openHeld(std::move(bytes)), 1);
     }
     return content.tooManyTags ? nullptr : Mix_LoadMUS_RW(openFrom(fullPath, content.audioStart), 1);
 }

@@ -81,6 +81,8 @@ const std::vector<Row>& table() {
         {"sound.rate.past", "engine::AudioEngine::play2d", wavOfFrames(480010, 48001), playSound(), REFUSED},
         {"sound.rate.384kHz", "engine::AudioEngine::play2d", wavOfFrames(3840000, 384000), playSound(), REFUSED},
         {"sound.rate.msAdpcm384kHz", "engine::AudioEngine::play2d", adpcmWavOfBytes(2, 384000, 16320000), playSound(), REFUSED},
+        {"sound.wavChunks.at", "engine::AudioEngine::play2d", wavOfChunks(63), playSound(), PASSES},
+        {"sound.wavChunks.past", "engine::AudioEngine::play2d", wavOfChunks(64), playSound(), REFUSED},
         {"sound.tags.at", "engine::AudioEngine::play2d", mp3BehindTags(4, 100), playSound(), PASSES},
         {"sound.tags.past", "engine::AudioEngine::play2d", mp3BehindTags(5, 100), playSound(), REFUSED},
         {"sound.tags.chain", "engine::AudioEngine::play2d", mp3BehindTags(1600000, 56), playSound(), REFUSED},

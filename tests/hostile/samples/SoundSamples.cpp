@@ -162,6 +162,22 @@ Make wavOfFrames(long frames, int rate, int bits) {
     };
 }
 
+Make wavOfChunks(int chunksBeforeData) {
+    return [chunksBeforeData](const std::string& dir) {
+        Bytes file = wavHeader(800, 8000, 1, uint32_t(chunksBeforeData - 1) * 8);
+        const Bytes data(file.end() - 8, file.end());
+        file.resize(file.size() - 8);
+        for (int i = 1; i < chunksBeforeData; ++i) {
+            file.insert(file.end(), {'j', 'u', 'n', 'k', 0, 0, 0, 0});
+        }
+        file.insert(file.end(), data.begin(), data.end());
+        file.resize(file.size() + 800, 0);
+        const std::string path = dir + "/sound.wav";
+        write(path, file);
+        return path;
+    };
+}
+
 Make adpcmWavOfBytes(int format, int rate, long bytes) {
     return [format, rate, bytes](const std::string& dir) {
         const bool ms = format == 2;

@@ -10,6 +10,8 @@ namespace hostile {
 
 // A mono WAV of exactly frames samples at rate, of 16 or 8 bits.
 Make wavOfFrames(long frames, int rate, int bits = 16);
+// A 16-bit WAV of 0.05 s whose data chunk follows chunksBeforeData chunks (its format chunk and empty ones).
+Make wavOfChunks(int chunksBeforeData);
 // An ADPCM WAV (format 2 or 0x11) of one channel at rate, of bytes bytes on disk, its fact chunk claiming one second.
 Make adpcmWavOfBytes(int format, int rate, long bytes);
 // A 16-bit stereo 48 kHz WAV of exactly bytes bytes on disk.
