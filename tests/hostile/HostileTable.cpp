@@ -64,8 +64,9 @@ const std::vector<Row>& table() {
         {"picture.cachedThenSmall.past", "engine::TextureCache::addImage", pngOfSide(1025, 1), cachedThenSmall(),
          REFUSED},
 
-        // Sounds, played as the screens play them: checked and decoded on the audio's worker, which a row's budget
-        // holds too. 180 s at 8000 Hz; 70 frames of 576 samples at 8 kHz decode to under 5 s, 71 over; 16 MiB.
+        // Sounds, played as the screens play them: checked and decoded on the audio's worker. The runner holds the
+        // worker to 250 ms of CPU and the calling thread (the main loop) to 25 ms; a file refused by its claim is
+        // never read whole (40 MiB). 180 s at 8000 Hz; 70 frames of 576 samples at 8 kHz decode to under 5 s, 71 over; 16 MiB.
         {"sound.voiceSeconds.at", "engine::AudioEngine::play2d", wavOfFrames(1440000, 8000), playSound(), PASSES},
         {"sound.voiceSeconds.past", "engine::AudioEngine::play2d", wavOfFrames(1440001, 8000), playSound(), REFUSED},
         {"sound.voiceSeconds.wav8.at", "engine::AudioEngine::play2d", wavOfFrames(1440000, 8000, 8), playSound(), PASSES},
@@ -76,11 +77,11 @@ const std::vector<Row>& table() {
         {"sound.decodedSamples.past", "engine::AudioEngine::play2d", mp3OfFrames(71, 28), playSound(), REFUSED},
         {"sound.fileBytes.at", "engine::AudioEngine::play2d", wavOfBytes(16777216), playSound(), PASSES},
         {"sound.fileBytes.past", "engine::AudioEngine::play2d", wavOfBytes(16777217), playSound(), REFUSED},
-        {"sound.fileBytes.imaAdpcm", "engine::AudioEngine::play2d", adpcmWavOfBytes(0x11, 8000, 16777216), playSound(), REFUSED},
+        {"sound.fileBytes.imaAdpcm", "engine::AudioEngine::play2d", adpcmWavOfBytes(0x11, 8000, 16777216), playSound(), REFUSED, {250, 40}},
         {"sound.rate.at", "engine::AudioEngine::play2d", wavOfFrames(480000, 48000), playSound(), PASSES},
         {"sound.rate.past", "engine::AudioEngine::play2d", wavOfFrames(480010, 48001), playSound(), REFUSED},
         {"sound.rate.384kHz", "engine::AudioEngine::play2d", wavOfFrames(3840000, 384000), playSound(), REFUSED},
-        {"sound.rate.msAdpcm384kHz", "engine::AudioEngine::play2d", adpcmWavOfBytes(2, 384000, 16320000), playSound(), REFUSED},
+        {"sound.rate.msAdpcm384kHz", "engine::AudioEngine::play2d", adpcmWavOfBytes(2, 384000, 16320000), playSound(), REFUSED, {250, 40}},
         {"sound.wavChunks.at", "engine::AudioEngine::play2d", wavOfChunks(63), playSound(), PASSES},
         {"sound.wavChunks.past", "engine::AudioEngine::play2d", wavOfChunks(64), playSound(), REFUSED},
         {"sound.tags.at", "engine::AudioEngine::play2d", mp3BehindTags(4, 100), playSound(), PASSES},

@@ -40,11 +40,14 @@ void write(const std::string& path, const Bytes& bytes) {
 
 using State = engine::AudioEngine::AudioState;
 
-// The sanitizer builds run the decoders several times slower.
+// The worker's CPU time for a sound, and the main loop's while it waits: its frames, and nothing of the file. The
+// sanitizer builds run everything several times slower.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr double kWorkerMs = 6 * 250;
+constexpr double kMainMs = 6 * 25;
 #else
 constexpr double kWorkerMs = 250;
+constexpr double kMainMs = 25;
 #endif
 
 double cpuMs(clockid_t clock) {
@@ -63,6 +66,19 @@ double threadCpuMs() {
 bool isLoading(int id) {
     return engine::AudioEngine::getState(id) == State::PLAYING &&
            engine::AudioEngine::getDuration(id) == engine::AudioEngine::TIME_UNKNOWN;
+}
+
+// Plays the file and waits, frames paced, until its load on the worker has settled; the worker's CPU time and the
+// main loop's held to their budgets.
+int playHeld(const std::string& path, bool loop) {
+    const double mainStart = threadCpuMs();
+    const double workerStart = processCpuMs() - mainStart;
+    const int id = engine::AudioEngine::play2d(path, loop);
+    EXPECT_TRUE(pacedWaitFor([id] { return !isLoading(id); })) << path;
+    const double mainMs = threadCpuMs() - mainStart;
+    EXPECT_LT(processCpuMs() - threadCpuMs() - workerStart, kWorkerMs) << path << ": CPU ms of the audio's worker";
+    EXPECT_LT(mainMs, kMainMs) << path << ": CPU ms of the main loop's frames";
+    return id;
 }
 
 Bytes readAll(const std::string& path) {
@@ -183,11 +199,11 @@ Make adpcmWavOfBytes(int format, int rate, long bytes) {
         const bool ms = format == 2;
         const uint32_t block = ms ? 1024 : 256;
         const uint32_t perBlock = ms ? (block - 7) * 2 + 2 : (block - 4) * 2 + 1;
-        const uint32_t extra = ms ? 32 : 2; // the MS format's seven coefficient pairs
+        const uint32_t extra = ms ? 32 : 2; // the samples of a block; for MS, seven coefficient pairs and their count
         Bytes file = {'R', 'I', 'F', 'F'};
         put(file, uint32_t(bytes - 8), 4);
         file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-        put(file, 20 + extra, 4);
+        put(file, 18 + extra, 4);
         for (const auto& [value, size] : std::vector<std::pair<uint32_t, int>>{{format, 2},
                                                                                {1, 2},
                                                                                {rate, 4},
@@ -199,6 +215,7 @@ Make adpcmWavOfBytes(int format, int rate, long bytes) {
             put(file, value, size);
         }
         if (ms) {
+            put(file, 7, 2);
             const int16_t coefficients[14] = {256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232};
             for (int16_t c : coefficients) {
                 put(file, uint16_t(c), 2);
@@ -290,13 +307,9 @@ Make packClick(long packFrames) {
 
 Run playSound(bool loop) {
     return [loop](const std::string& sample) {
-        const double workerStart = processCpuMs() - threadCpuMs();
-        const int id = engine::AudioEngine::play2d(sample, loop);
-        const bool ended = pacedWaitFor([id] { return !isLoading(id); });
-        const double workerMs = processCpuMs() - threadCpuMs() - workerStart;
-        EXPECT_LT(workerMs, kWorkerMs) << sample << ": CPU milliseconds of the audio's worker";
+        const int id = playHeld(sample, loop);
         const bool streamed = Mix_PlayingMusic() != 0;
-        const bool playing = ended && engine::AudioEngine::getState(id) == State::PLAYING;
+        const bool playing = engine::AudioEngine::getState(id) == State::PLAYING;
         engine::AudioEngine::end();
         return !playing ? Outcome::REFUSED : streamed ? Outcome::BOUNDED : Outcome::PASSES;
     };
@@ -315,8 +328,7 @@ Run playPackClick() {
         engine::FileUtils* files = engine::FileUtils::getInstance();
         const std::vector<std::string> saved = files->getSearchPaths();
         files->setSearchPaths({dir + "/pack/", dir + "/program/"});
-        const int id = engine::AudioEngine::play2d("BtnClick.mp3");
-        pacedWaitFor([id] { return !isLoading(id); });
+        const int id = playHeld("BtnClick.mp3", false);
         const float seconds = engine::AudioEngine::getDuration(id);
         engine::AudioEngine::end();
         files->setSearchPaths(saved);
