@@ -265,8 +265,7 @@ const char* readFormat(const unsigned char* format, uint32_t length, WavClaims& 
 // Walks a RIFF/WAVE's chunks, each length cut to what the file holds, and reads what its first format, fact and
 // data chunks claim: read(at, to, bytes) reads at an offset, cut(at, length) is told each cut length where it
 // stands. A walk of the headers alone stops at the data chunk; past kWavChunks chunks before it the file is refused.
-template <class Read, class Cut>
-WavClaims walkChunks(uint64_t size, Read&& read, Cut&& cut, bool pastTheData) {
+template <class Read, class Cut> WavClaims walkChunks(uint64_t size, Read&& read, Cut&& cut, bool pastTheData) {
     WavClaims claims;
     bool formatSeen = false;
     int chunks = 0;
@@ -306,7 +305,8 @@ WavClaims wavClaimsOf(const std::string& fullPath, uint64_t size) {
     const auto read = [&in](uint64_t at, unsigned char* to, size_t bytes) {
         return bool(in.seekg(std::streamoff(at)).read(reinterpret_cast<char*>(to), std::streamsize(bytes)));
     };
-    return walkChunks(size, read, [](uint64_t, uint32_t) {}, false);
+    return walkChunks(
+        size, read, [](uint64_t, uint32_t) {}, false);
 }
 
 // The WAV file whole in bytes, every chunk cut to it (SDL's readers allocate what a chunk declares before they read
@@ -367,22 +367,23 @@ bool convertInPieces(const SDL_AudioSpec& spec, const Uint8* buffer, Uint32 leng
     return ok;
 }
 
-// 16-bit samples taken from one rate to another by straight lines between neighbours: a voice or a click loses
-// nothing heard, and it costs a few nanoseconds a sample where SDL's filter cost a second for a minute of sound.
-std::vector<int16_t> resampled(const std::vector<int16_t>& in, int channels, int from, int to) {
-    const size_t inFrames = in.size() / size_t(channels);
+// 16-bit samples of one or two channels taken to another rate and count: straight lines between neighbouring
+// samples (a voice or a click loses nothing heard, at a few nanoseconds a sample where SDL's filter cost a second
+// for a minute of sound), a mono sound on both sides, the left of a stereo one alone.
+std::vector<int16_t> resampled(const int16_t* in, size_t inFrames, int inChannels, int from, int outChannels, int to) {
     const size_t outFrames = size_t((uint64_t(inFrames) * uint64_t(to) + uint64_t(from) / 2) / uint64_t(from));
-    std::vector<int16_t> out(outFrames * size_t(channels));
-    const double step = double(from) / to;
-    for (size_t frame = 0; frame < outFrames; ++frame) {
-        const double at = double(frame) * step;
-        const size_t left = std::min(size_t(at), inFrames - 1);
-        const size_t right = std::min(left + 1, inFrames - 1);
-        const double weight = at - double(left);
-        for (int c = 0; c < channels; ++c) {
-            const double value = in[left * size_t(channels) + size_t(c)] * (1 - weight) +
-                                 in[right * size_t(channels) + size_t(c)] * weight;
-            out[frame * size_t(channels) + size_t(c)] = int16_t(std::lround(value));
+    std::vector<int16_t> out(outFrames * size_t(outChannels));
+    const uint64_t step = (uint64_t(from) << 32) / uint64_t(to);
+    uint64_t at = 0;
+    int16_t* write = out.data();
+    for (size_t frame = 0; frame < outFrames; ++frame, at += step) {
+        const size_t left = std::min<size_t>(size_t(at >> 32), inFrames - 1) * size_t(inChannels);
+        const size_t right = std::min<size_t>(size_t(at >> 32) + 1, inFrames - 1) * size_t(inChannels);
+        const int32_t weight = int32_t((at >> 16) & 0xFFFF);
+        for (int c = 0; c < outChannels; ++c) {
+            const size_t channel = size_t(std::min(c, inChannels - 1));
+            const int32_t a = in[left + channel], b = in[right + channel];
+            *write++ = int16_t(a + (((b - a) * weight) >> 16));
         }
     }
     return out;
@@ -414,15 +415,19 @@ SoundLoad decodeWav(SoundLoad sound, const std::string& fullPath, int rate, int 
     if (double(length / frameBytes) / spec.freq > secondsCap(sound.use)) {
         return refuse(sound, fullPath, "its samples run past its use's duration");
     }
-    sound.channels = channels > 0 ? channels : spec.channels;
-    if (!convertInPieces(spec, buffer, length, sound.channels, sound.samples)) {
+    // 16-bit samples at the file's rate and channels: SDL's own, or converted in pieces.
+    std::vector<int16_t> converted;
+    if (spec.format != AUDIO_S16SYS && !convertInPieces(spec, buffer, length, spec.channels, converted)) {
         return refuse(sound, fullPath, "cannot convert its samples");
     }
-    held.reset();
-    sound.rate = spec.freq;
-    if (rate > 0 && rate != spec.freq && !sound.samples.empty()) {
-        sound.samples = resampled(sound.samples, sound.channels, spec.freq, rate);
-        sound.rate = rate;
+    const auto* samples = spec.format == AUDIO_S16SYS ? reinterpret_cast<const int16_t*>(buffer) : converted.data();
+    const size_t frames = spec.format == AUDIO_S16SYS ? length / size_t(frameBytes) : converted.size() / spec.channels;
+    sound.rate = rate > 0 ? rate : spec.freq;
+    sound.channels = channels > 0 ? channels : spec.channels;
+    if (frames > 0 && (sound.rate != spec.freq || sound.channels != spec.channels)) {
+        sound.samples = resampled(samples, frames, spec.channels, spec.freq, sound.channels, sound.rate);
+    } else {
+        sound.samples.assign(samples, samples + frames * size_t(spec.channels));
     }
     sound.seconds = double(sound.samples.size() / size_t(sound.channels)) / sound.rate;
     return sound;
@@ -585,8 +590,8 @@ SoundLoad check(const std::string& fullPath, std::optional<SoundUse> asked, bool
     }
     // A WAV's bytes go to the mixer where they are read whole, in its decode or its stream.
     bool mixerOpen = false;
-    if (sound.format == Format::MP3 && mixerFormatOf(openFrom(fullPath, content.audioStart), mixerOpen) != Format::MP3 &&
-        mixerOpen) {
+    if (sound.format == Format::MP3 &&
+        mixerFormatOf(openFrom(fullPath, content.audioStart), mixerOpen) != Format::MP3 && mixerOpen) {
         return refuse(sound, fullPath, "not WAV or MP3 content");
     }
     return sound;
@@ -655,8 +660,9 @@ Mix_Music* openMusic(const std::string& fullPath) {
     const Content content = contentOf(fullPath);
     if (content.format == Format::WAV) {
         std::string bytes;
-        return readWavFile(fullPath, bytes).fault || !mixerReadsAsWav(bytes) ? nullptr
-                                                                             : Mix_LoadMUS_RW(openHeld(std::move(bytes)), 1);
+        return readWavFile(fullPath, bytes).fault || !mixerReadsAsWav(bytes)
+                   ? nullptr
+                   : Mix_LoadMUS_RW(openHeld(std::move(bytes)), 1);
     }
     return content.tooManyTags ? nullptr : Mix_LoadMUS_RW(openFrom(fullPath, content.audioStart), 1);
 }

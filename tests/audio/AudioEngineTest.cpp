@@ -322,6 +322,24 @@ TEST_F(AudioUses, ALongLoopIsStreamedAndItsVolumeFollows) {
     EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
+// A WAV is decoded at the rate and channels asked (the mixer's): its own samples stand at every second frame of
+// twice its rate, with straight lines between, and a mono sound is heard on both sides.
+TEST_F(AudioUses, AWavIsDecodedAtTheRateAndChannelsAsked) {
+    const std::string path = audiotest::writeWav(scratch / "mono.wav", 0.1f, 22050);
+    const auto file = load(path, engine::door::SoundUse::EFFECT).samples;
+    const engine::door::SoundLoad sound =
+        engine::door::decodeSound(path, engine::door::checkSound(path, engine::door::SoundUse::EFFECT), 44100, 2);
+    ASSERT_EQ(sound.rate, 44100);
+    ASSERT_EQ(sound.samples.size(), file.size() * 4);
+    for (size_t k = 0; k + 1 < file.size(); ++k) {
+        const int16_t* frames = &sound.samples[k * 4];
+        ASSERT_EQ(frames[0], file[k]) << k;
+        ASSERT_NEAR(frames[2], (file[k] + file[k + 1]) / 2, 1) << k;
+        ASSERT_EQ(frames[1], frames[0]) << k;
+        ASSERT_EQ(frames[3], frames[2]) << k;
+    }
+}
+
 // SDL's allocations while a sound is read: how many, and the largest.
 class SdlAllocations {
 public:
