@@ -2,7 +2,7 @@
 //   Refusals      the files refused, remembered by path, size and time
 //   Content       the first bytes: the format, and where an MP3's audio starts past its few ID3 tags
 //   Views         what the mixer and mpg123 read: a source from an offset on, read only
-//   WAV           the chunks cut to the file, what they claim, the decode at the asked rate
+//   WAV           the mixer's word on a WAV, and its decode (its chunks and samples are WavFile's)
 //   MP3           mpg123 on the view past the tags: the claim from its first frame, the decode at the asked rate
 //   Entries       checkSound, checkPlayed, decodeSound, makeChunk, openMusic
 #include "door/SoundDoor.h"
@@ -26,7 +26,7 @@
 #include "base/ByteOrder.h"
 #include "base/InputLimits.h"
 #include "base/Log.h"
-#include "door/FileDoor.h"
+#include "door/WavFile.h"
 
 namespace engine::door {
 
@@ -200,33 +200,7 @@ Format mixerFormatOf(SDL_RWops* source, bool& mixerOpen) {
     return type == MUS_WAV ? Format::WAV : type == MUS_MP3 ? Format::MP3 : Format::NONE;
 }
 
-// ---- WAV
-
-// What a WAV's chunks claim: its format chunk, and the frames its data holds at most once decoded (an ADPCM block
-// of blockAlign bytes gives two samples a byte a channel and its header's; a fact chunk's count is what plays).
-struct WavClaims {
-    const char* fault = "no format chunk";
-    uint16_t tag = 0;
-    uint16_t channels = 0;
-    uint32_t rate = 0;
-    uint16_t blockAlign = 0;
-    uint64_t dataBytes = 0;
-    uint64_t factFrames = 0;
-    bool dataSeen = false;
-    bool factSeen = false;
-
-    bool adpcm() const { return tag == 2 || tag == 0x11; }
-    uint64_t decodedFrames() const {
-        if (!adpcm()) {
-            return dataBytes / blockAlign;
-        }
-        const uint64_t blocks = (dataBytes + blockAlign - 1) / blockAlign;
-        return blocks * (uint64_t(blockAlign) * 2 / channels + 2);
-    }
-    uint64_t playedFrames() const {
-        return factSeen && adpcm() ? std::min(factFrames, decodedFrames()) : decodedFrames();
-    }
-};
+// ---- WAV (the chunks and the decode are WavFile's)
 
 // False when the mixer is open and reads the held WAV bytes as something else.
 bool mixerReadsAsWav(const std::string& wav) {
@@ -234,163 +208,8 @@ bool mixerReadsAsWav(const std::string& wav) {
     return mixerFormatOf(SDL_RWFromConstMem(wav.data(), int(wav.size())), mixerOpen) == Format::WAV || !mixerOpen;
 }
 
-// What is wrong with a format chunk, or null: SDL and the mixer divide by its channels and its block size, so a
-// file of none must not reach them; only the sample formats SDL reads (PCM, float, A-law, mu-law, the two ADPCMs).
-const char* readFormat(const unsigned char* format, uint32_t length, WavClaims& claims) {
-    if (length < 16) {
-        return "a format chunk too short";
-    }
-    claims.tag = readLe16(format);
-    if (claims.tag == 0xFFFE && length >= 26) {
-        claims.tag = readLe16(format + 24); // the extensible format's subformat
-    }
-    claims.channels = readLe16(format + 2);
-    claims.rate = readLe32(format + 4);
-    claims.blockAlign = readLe16(format + 12);
-    if (claims.channels == 0 || claims.channels > 8) {
-        return "no channels or more than 8";
-    }
-    if (claims.rate == 0 || claims.rate > 384000) {
-        return "no rate or one past 384 kHz";
-    }
-    if (claims.blockAlign == 0 || readLe16(format + 14) == 0) {
-        return "no block or sample size";
-    }
-    static const uint16_t kRead[] = {1, 2, 3, 6, 7, 0x11};
-    return std::find(std::begin(kRead), std::end(kRead), claims.tag) == std::end(kRead)
-               ? "a sample format SDL does not read"
-               : nullptr;
-}
-
-// Walks a RIFF/WAVE's chunks, each length cut to what the file holds, and reads what its first format, fact and
-// data chunks claim: read(at, to, bytes) reads at an offset, cut(at, length) is told each cut length where it
-// stands. A walk of the headers alone stops at the data chunk; past kWavChunks chunks before it the file is refused.
-template <class Read, class Cut> WavClaims walkChunks(uint64_t size, Read&& read, Cut&& cut, bool pastTheData) {
-    WavClaims claims;
-    bool formatSeen = false;
-    int chunks = 0;
-    unsigned char header[8];
-    for (uint64_t at = 12; at + 8 <= size && read(at, header, sizeof header);) {
-        if (!claims.dataSeen && ++chunks > limits::kWavChunks) {
-            claims.fault = "too many chunks before its data";
-            break;
-        }
-        const uint32_t length = uint32_t(std::min<uint64_t>(readLe32(header + 4), size - at - 8));
-        cut(at + 4, length);
-        if (!formatSeen && std::memcmp(header, "fmt ", 4) == 0) {
-            formatSeen = true;
-            unsigned char format[40] = {};
-            claims.fault = read(at + 8, format, std::min<size_t>(length, sizeof format))
-                               ? readFormat(format, length, claims)
-                               : "a format chunk too short";
-        } else if (!claims.factSeen && std::memcmp(header, "fact", 4) == 0 && length >= 4) {
-            unsigned char count[4];
-            claims.factSeen = read(at + 8, count, sizeof count);
-            claims.factFrames = readLe32(count);
-        } else if (!claims.dataSeen && std::memcmp(header, "data", 4) == 0) {
-            claims.dataSeen = true;
-            claims.dataBytes = length;
-            if (!pastTheData) {
-                break;
-            }
-        }
-        at += 8 + uint64_t(length) + (length & 1);
-    }
-    return claims;
-}
-
-// What a WAV file's chunks claim, from their headers alone.
-WavClaims wavClaimsOf(const std::string& fullPath, uint64_t size) {
-    std::ifstream in(fullPath, std::ios::binary);
-    const auto read = [&in](uint64_t at, unsigned char* to, size_t bytes) {
-        return bool(in.seekg(std::streamoff(at)).read(reinterpret_cast<char*>(to), std::streamsize(bytes)));
-    };
-    return walkChunks(
-        size, read, [](uint64_t, uint32_t) {}, false);
-}
-
-// The WAV file whole in bytes, every chunk cut to it (SDL's readers allocate what a chunk declares before they read
-// it, so a file of a few bytes could ask for gigabytes; a cut WAV still plays as far as it goes), and what they
-// claim; claims.fault says what is wrong, or is null.
-WavClaims readWavFile(const std::string& fullPath, std::string& bytes) {
-    door::FileRead read = readFile(fullPath, limits::kSoundFileBytes);
-    if (!read.ok() || read.bytes.size() < 12) {
-        WavClaims unread;
-        unread.fault = "cannot be read";
-        return unread;
-    }
-    bytes = std::move(read.bytes);
-    auto* held = reinterpret_cast<unsigned char*>(bytes.data());
-    const size_t size = bytes.size();
-    writeLe32(held + 4, uint32_t(std::min<size_t>(readLe32(held + 4), size - 8)));
-    return walkChunks(
-        size,
-        [held, size](uint64_t at, unsigned char* to, size_t count) {
-            std::memcpy(to, held + at, std::min<size_t>(count, size - at));
-            return at + count <= size;
-        },
-        [held](uint64_t at, uint32_t length) { writeLe32(held + at, length); }, true);
-}
-
-// Converts SDL's samples to 16-bit ones of the given channels at their own rate, in pieces, so that only the result
-// is held whole.
-bool convertInPieces(const SDL_AudioSpec& spec, const Uint8* buffer, Uint32 length, int channels,
-                     std::vector<int16_t>& out) {
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, Uint8(channels), spec.freq);
-    if (!stream) {
-        return false;
-    }
-    const size_t frameBytes = size_t(spec.channels) * (SDL_AUDIO_BITSIZE(spec.format) / 8);
-    const size_t bytes = length / frameBytes * frameBytes;
-    out.reserve(bytes / frameBytes * size_t(channels) + 1024);
-    constexpr size_t kPiece = 64 * 1024;
-    bool ok = true;
-    const auto drain = [&] {
-        while (const int available = SDL_AudioStreamAvailable(stream)) {
-            const size_t at = out.size();
-            out.resize(at + size_t(available) / 2);
-            const int got = SDL_AudioStreamGet(stream, out.data() + at, available);
-            out.resize(at + size_t(std::max(got, 0)) / 2);
-            if (got <= 0) {
-                break;
-            }
-        }
-    };
-    for (size_t at = 0; ok && at < bytes; at += kPiece) {
-        ok = SDL_AudioStreamPut(stream, buffer + at, int(std::min(kPiece, bytes - at))) == 0;
-        drain();
-    }
-    ok = ok && SDL_AudioStreamFlush(stream) == 0;
-    drain();
-    SDL_FreeAudioStream(stream);
-    return ok;
-}
-
-// 16-bit samples of one or two channels taken to another rate and count: straight lines between neighbouring
-// samples (a voice or a click loses nothing heard, at a few nanoseconds a sample where SDL's filter cost a second
-// for a minute of sound), a mono sound on both sides, the left of a stereo one alone.
-std::vector<int16_t> resampled(const int16_t* in, size_t inFrames, int inChannels, int from, int outChannels, int to) {
-    const size_t outFrames = size_t((uint64_t(inFrames) * uint64_t(to) + uint64_t(from) / 2) / uint64_t(from));
-    std::vector<int16_t> out(outFrames * size_t(outChannels));
-    const uint64_t step = (uint64_t(from) << 32) / uint64_t(to);
-    uint64_t at = 0;
-    int16_t* write = out.data();
-    for (size_t frame = 0; frame < outFrames; ++frame, at += step) {
-        const size_t left = std::min<size_t>(size_t(at >> 32), inFrames - 1) * size_t(inChannels);
-        const size_t right = std::min<size_t>(size_t(at >> 32) + 1, inFrames - 1) * size_t(inChannels);
-        const int32_t weight = int32_t((at >> 16) & 0xFFFF);
-        for (int c = 0; c < outChannels; ++c) {
-            const size_t channel = size_t(std::min(c, inChannels - 1));
-            const int32_t a = in[left + channel], b = in[right + channel];
-            *write++ = int16_t(a + (((b - a) * weight) >> 16));
-        }
-    }
-    return out;
-}
-
-// The whole WAV (held whole: the file cap bounds it, and each chunk is cut to the file) through SDL's reader, as
-// 16-bit samples at rate and channels.
+// The whole WAV (held whole: the file cap bounds it, and each chunk is cut to the file) as 16-bit samples at rate
+// and channels, once the mixer reads it as a WAV too.
 SoundLoad decodeWav(SoundLoad sound, const std::string& fullPath, int rate, int channels) {
     std::string file;
     if (const WavClaims claims = readWavFile(fullPath, file); claims.fault) {
@@ -399,35 +218,12 @@ SoundLoad decodeWav(SoundLoad sound, const std::string& fullPath, int rate, int 
     if (!mixerReadsAsWav(file)) {
         return refuse(sound, fullPath, "not WAV or MP3 content");
     }
-    SDL_AudioSpec spec;
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    const bool loaded = SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1, &spec, &buffer, &length);
-    file = {};
-    if (!loaded) {
-        return refuse(sound, fullPath, std::string("not a WAV: ") + SDL_GetError());
-    }
-    std::unique_ptr<Uint8, void (*)(Uint8*)> held(buffer, SDL_FreeWAV);
-    const int frameBytes = spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
-    if (spec.freq <= 0 || frameBytes <= 0) {
-        return refuse(sound, fullPath, "no rate or channels");
-    }
-    if (double(length / frameBytes) / spec.freq > secondsCap(sound.use)) {
-        return refuse(sound, fullPath, "its samples run past its use's duration");
-    }
-    // 16-bit samples at the file's rate and channels: SDL's own, or converted in pieces.
-    std::vector<int16_t> converted;
-    if (spec.format != AUDIO_S16SYS && !convertInPieces(spec, buffer, length, spec.channels, converted)) {
-        return refuse(sound, fullPath, "cannot convert its samples");
-    }
-    const auto* samples = spec.format == AUDIO_S16SYS ? reinterpret_cast<const int16_t*>(buffer) : converted.data();
-    const size_t frames = spec.format == AUDIO_S16SYS ? length / size_t(frameBytes) : converted.size() / spec.channels;
-    sound.rate = rate > 0 ? rate : spec.freq;
-    sound.channels = channels > 0 ? channels : spec.channels;
-    if (frames > 0 && (sound.rate != spec.freq || sound.channels != spec.channels)) {
-        sound.samples = resampled(samples, frames, spec.channels, spec.freq, sound.channels, sound.rate);
-    } else {
-        sound.samples.assign(samples, samples + frames * size_t(spec.channels));
+    sound.rate = rate;
+    sound.channels = channels;
+    if (const std::string fault =
+            decodeWavFile(std::move(file), secondsCap(sound.use), sound.rate, sound.channels, sound.samples);
+        !fault.empty()) {
+        return refuse(sound, fullPath, fault);
     }
     sound.seconds = double(sound.samples.size() / size_t(sound.channels)) / sound.rate;
     return sound;
@@ -559,6 +355,7 @@ SoundLoad check(const std::string& fullPath, std::optional<SoundUse> asked, bool
     if (content.tooManyTags) {
         return refuse(sound, fullPath, "more than " + std::to_string(limits::kSoundTags) + " ID3 tags");
     }
+    double workSeconds = 0; // what the decode would spend, past what plays
     if (sound.format == Format::WAV) {
         const WavClaims claims = wavClaimsOf(fullPath, bytes);
         if (claims.fault || !claims.dataSeen) {
@@ -566,8 +363,8 @@ SoundLoad check(const std::string& fullPath, std::optional<SoundUse> asked, bool
         }
         sound.rate = int(claims.rate);
         sound.channels = claims.channels;
-        // The decode's work, from what it would decode: the data's frames, whatever a fact chunk says plays.
-        sound.seconds = double(claims.decodedFrames()) / claims.rate;
+        sound.seconds = double(claims.playedFrames()) / claims.rate;
+        workSeconds = double(claims.decodedFrames()) / claims.rate;
     } else if (!openMp3(fullPath, content.audioStart, sound, 0, 0)) {
         return refuse(sound, fullPath, "not MPEG audio");
     } else if (sound.seconds <= 0) {
@@ -578,7 +375,7 @@ SoundLoad check(const std::string& fullPath, std::optional<SoundUse> asked, bool
                 : loop                                    ? SoundUse::MUSIC
                                                           : SoundUse::VOICE;
     if (sound.use != SoundUse::MUSIC) {
-        if (sound.seconds > secondsCap(sound.use)) {
+        if (std::max(sound.seconds, workSeconds) > secondsCap(sound.use)) {
             return refuse(sound, fullPath,
                           "longer than its use's " + std::to_string(int(secondsCap(sound.use))) + " s");
         }
