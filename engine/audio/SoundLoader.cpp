@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "base/InputLimits.h"
@@ -36,6 +37,12 @@ bool clipOf(const std::string& fullPath, const SoundLoader::Job& job, AudioClip&
         return false;
     }
     clip.duration = static_cast<float>(sound.seconds);
+    if (job.mixer && job.format == AUDIO_S16SYS && sound.rate == job.rate && sound.channels == job.channels) {
+        // In the mixer's format already: the chunk plays the samples where they are, with no copy beside them.
+        clip.samples = std::make_shared<const std::vector<int16_t>>(std::move(sound.samples));
+        clip.chunk = door::chunkOver(*clip.samples);
+        return clip.chunk != nullptr;
+    }
     if (job.mixer && !(clip.chunk = door::makeChunk(sound, job.rate, job.format, job.channels))) {
         log("AudioEngine: cannot convert %s", fullPath.c_str());
         return false;

@@ -453,6 +453,17 @@ Mix_Chunk* makeChunk(const SoundLoad& sound, int rate, uint16_t format, int chan
     return chunk;
 }
 
+Mix_Chunk* chunkOver(const std::vector<int16_t>& samples) {
+    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    if (chunk) {
+        chunk->allocated = 0; // the samples stay with their owner
+        chunk->abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples.data()));
+        chunk->alen = Uint32(samples.size() * 2);
+        chunk->volume = MIX_MAX_VOLUME;
+    }
+    return chunk;
+}
+
 Mix_Music* openMusic(const std::string& fullPath) {
     const Content content = contentOf(fullPath);
     if (content.format == Format::WAV) {

@@ -52,8 +52,11 @@ bool wasRefused(const std::string& fullPath);
 void forgetRefusedSounds();
 
 // The decoded samples (none for an empty WAV) in the mixer's format, freed by Mix_FreeChunk; null when they cannot
-// be converted. Nothing but a copy when the samples are at the mixer's rate and channels already.
+// be converted.
 Mix_Chunk* makeChunk(const SoundLoad& sound, int rate, uint16_t format, int channels);
+// A chunk that plays 16-bit samples in place, already in the mixer's format: Mix_FreeChunk leaves them, and they
+// must outlive it.
+Mix_Chunk* chunkOver(const std::vector<int16_t>& samples);
 // The mixer's stream of a checked MUSIC file (opened by content, as checked); null when it cannot be opened.
 Mix_Music* openMusic(const std::string& fullPath);
 
