@@ -42,10 +42,9 @@ public:
     // Joins the worker: jobs not started are dropped, clips not taken are freed.
     void stop();
 
-    // The clip of the first candidate the door takes, on the calling thread.
-    static Done load(const Job& job);
-
 private:
+    // The clip of the first candidate the door takes.
+    static Done load(const Job& job);
     void run();
 
     std::thread _worker;
