@@ -6,10 +6,12 @@
 
 #include "base/Director.h"
 #include "common/CoursewareData.h"
+#include "common/FileManager.h"
 #include "common/GDataManager.h"
 #include "common/JsonManager.h"
 #include "net/CoursewareManager.h"
 #include "net/HttpManager.h"
+#include "platform/FileUtils.h"
 #include "support/Headless.h"
 
 namespace bench {
@@ -51,8 +53,13 @@ inline void chooseLecture(int classId, int lectures) {
     CoursewareManager::getInstance()->currentList = list;
 }
 
-// The demo teacher logged in through the request service on the server at baseUrl, the token stored.
+// The demo teacher logged in through the request service on the server at baseUrl, the token stored, and the heads'
+// and lectures' folders searched as the login leaves them.
 inline void logIn(const std::string& baseUrl) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->addSearchPath(FileManager::getInstance()->getHeadImgsPath(), false);
+    files->addSearchPath(FileManager::getInstance()->getNetResPath(), false);
+    FileManager::getInstance()->searchPaths = files->getSearchPaths();
     HttpManager* http = HttpManager::getInstance();
     http->baseUrl = baseUrl;
     bool loggedIn = false;

@@ -120,8 +120,6 @@ int main() {
     const fs::path folder = fs::temp_directory_path() / ("bench_class_heads_" + std::to_string(getpid()));
     bench::useProgramFolder(folder.string());
     GDataManager::getInstance()->init();
-    // As the login adds it: the sign-in finds heads on disk by their names.
-    engine::FileUtils::getInstance()->addSearchPath(FileManager::getInstance()->getHeadImgsPath(), false);
     writeLargeClass(folder / "data");
 
     courseware::CoursewareServer server(folder / "data");

@@ -1,8 +1,9 @@
 // Paging through a picture lecture of 100 pages of 1920x1080 pictures in the question list scene, headless at
-// 1280x720 on the software renderer: the time from a page click to the drawn page (the click handler and the
-// next frame), and the resident memory after each ten pages. Beside them, in the same run: one frame with no
-// click, and decoding one page picture into a texture outside the scene (the floor of a page change). As the machine
-// is and again, with a fresh viewer, with 8 busy processes sharing the CPUs.
+// 1280x720 on the software renderer: the time from a page click to the drawn page (the click handler and the next
+// frame), with frames as fast as they go and paced at the program's 60 a second (the user's figure), and the resident
+// memory after each ten pages. Beside them, in the same run: one frame with no click, and decoding one page picture
+// into a texture outside the scene (the floor of a page change). As the machine is and again, with a fresh viewer,
+// with 8 busy processes sharing the CPUs.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -14,11 +15,12 @@
 #include <vector>
 
 #include "BenchFrames.h"
+#include "BenchPacing.h"
 #include "base/Director.h"
 #include "base/StringUtils.h"
+#include "common/FileManager.h"
 #include "common/GDataManager.h"
 #include "games/SimpleGameManager.h"
-#include "common/FileManager.h"
 #include "render/Texture2D.h"
 #include "render/TextureCache.h"
 #include "scene/Scene.h"
@@ -107,13 +109,15 @@ private:
                     kPages, kWidth, kHeight);
         bench::printMachineLoad("at the start");
         int result = 0;
-        bench::quietThenLoaded([&](bool loaded) { result = result ? result : page(folder, loaded); });
+        bench::quietThenLoaded([&](bool loaded) {
+            bench::unpacedThenPaced([&](bool paced) { result = result ? result : page(folder, loaded, paced); });
+        });
         bench::printMachineLoad("at the end");
         return result;
     }
 
     // A fresh viewer paged through at reading pace and back with quick clicks; printed for this run.
-    int page(const std::string& folder, bool loaded) {
+    int page(const std::string& folder, bool loaded, bool paced) {
         engine::Director* director = engine::Director::getInstance();
         support::runScene(engine::Scene::create());
         support::stepFrames(5);
@@ -132,11 +136,13 @@ private:
         // decoded the next page on the loader thread (waited for, up to a second). Then quick clicks, one every
         // third frame, back to page 1, which find the previous pages only when the strip still shows them.
         bench::Times reading, quick, idle, readingHandler, quickHandler;
-        std::printf("\n%s run\npages shown   resident memory\n%11d %14.1f MB\n", bench::runName(loaded), 1, firstPage);
+        std::printf("\n%s run, %s\npages shown   resident memory\n%11d %14.1f MB\n", bench::runName(loaded),
+                    bench::pacingName(paced), 1, firstPage);
         for (int p = 2; p <= kPages; ++p) {
             const std::string next = viewer->pagePath(p);
             support::waitFor([&] { return director->getTextureCache()->getTextureForKey(next) != nullptr; }, 1.0);
-            clickAndDraw(viewer, [viewer] { viewer->onNextPage(); }, reading, readingHandler);
+            clickAndDraw(
+                viewer, [viewer] { viewer->onNextPage(); }, reading, readingHandler);
             for (int f = 0; f < 3; ++f) {
                 idle.time([director] { director->mainLoop(1 / 60.f); });
             }
@@ -146,7 +152,8 @@ private:
         }
         const double lastPage = residentMb();
         for (int p = kPages - 1; p >= 1; --p) {
-            clickAndDraw(viewer, [viewer] { viewer->onPrevPage(); }, quick, quickHandler);
+            clickAndDraw(
+                viewer, [viewer] { viewer->onPrevPage(); }, quick, quickHandler);
             support::stepFrames(3);
         }
         const double afterQuick = residentMb();

@@ -25,7 +25,7 @@ FAMILIES = [
         "engine/door/SoundDoor.cpp": "the sound door: checks, decodes and opens sounds for the mixer",
     }),
     ("SDL's file decoders", r"SDL_Load(WAV|BMP|File)\w*", {
-        "engine/door/SoundDoor.cpp": "decodes a WAV cut to its file",
+        "engine/door/WavFile.cpp": "decodes a WAV cut to its file",
     }),
     ("libpng's reader", r"png_\w+", {
         "engine/render/PngDecode.cpp": "the picture door's bounded libpng reader",
@@ -37,7 +37,7 @@ FAMILIES = [
         "engine/door/SoundDoor.cpp": "measures an MP3 past its tags",
     }),
     ("font opens", r"TTF_Open\w*|FT_(New|Open)_\w+", {
-        "engine/scene/Label.cpp": "opens a label's font",
+        "engine/door/FontDoor.cpp": "opens the program's own fonts, a few faces at a time",
     }),
     ("SDL_ttf's renders", r"TTF_Render\w*", {
         "engine/door/TextDoor.cpp": "renders text into a surface it measured",
@@ -58,6 +58,7 @@ FAMILIES = [
      r"|std::basic_filebuf<.*>::open|std::basic_i?fstream<.*|SDL_RWFrom(File|FP)", {
          "engine/door/FileDoor.cpp": "the door's whole-file read under its caller's cap",
          "engine/door/SoundDoor.cpp": "reads a sound's first bytes for its format",
+         "engine/door/WavFile.cpp": "reads a WAV's chunk headers and its data for the sound door",
          "engine/render/ImageDecoder.cpp": "opens a picture for the picture door's check and decode",
          "src/net/MovieFile.cpp": "reads a movie's first bytes to check its container",
          "src/net/ZipMapping.cpp": "maps an archive read-only for the archive door",

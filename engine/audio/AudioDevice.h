@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,12 @@ typedef struct _Mix_Music Mix_Music;
 namespace engine {
 
 // A sound ready to play: decoded (chunk) or streamed (music). Both null when no mixer is open; duration is known
-// either way.
+// either way. samples holds what a chunk plays in place, when it was decoded in the mixer's format.
 struct AudioClip {
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
     float duration = 0;
+    std::shared_ptr<const std::vector<int16_t>> samples;
 };
 
 // The channel number play gives a streamed clip.

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "audio/AudioDevice.h"
+#include "audio/SoundLoader.h"
 #include "base/Director.h"
 #include "base/Log.h"
-#include "base/InputLimits.h"
 #include "base/Scheduler.h"
 #include "door/SoundDoor.h"
 #include "platform/FileUtils.h"
@@ -30,11 +30,18 @@ struct Sound {
     double time = 0;
     float duration = 0;
     std::function<void(int, const std::string&)> finish;
+    uint64_t job = 0; // the loader's job it waits for; 0 once it plays
 };
 
 AudioDevice g_device;
+SoundLoader g_loader;
 std::map<int, Sound> g_sounds;
 std::unordered_map<std::string, AudioClip> g_clips; // by full path
+
+// The loader's jobs in flight, by the first file and the loop of each, so that a sound asked again while it loads
+// waits for the same job.
+std::map<std::pair<std::string, bool>, uint64_t> g_loading;
+uint64_t g_nextJob = 1;
 
 int g_nextId = 0;
 std::function<void(const std::string&, int)> g_observer;
@@ -49,10 +56,39 @@ void halt(const Sound& sound) {
     g_device.halt(sound.channel, cachedClip(sound.fullPath));
 }
 
+// A finished load: its clip cached, the sounds that waited for it started, or dropped when the door took none of
+// its files.
+void settle(SoundLoader::Done& done) {
+    std::erase_if(g_loading, [&](const auto& entry) { return entry.second == done.id; });
+    const bool ok = !done.fullPath.empty();
+    if (ok && !g_clips.emplace(done.fullPath, done.clip).second) {
+        g_device.free(done.clip); // cached meanwhile
+    }
+    for (auto it = g_sounds.begin(); it != g_sounds.end();) {
+        Sound& sound = it->second;
+        if (sound.job != done.id) {
+            ++it;
+        } else if (!ok) {
+            it = g_sounds.erase(it); // the door and the loader logged why
+        } else {
+            const AudioClip& clip = g_clips.at(done.fullPath);
+            sound.job = 0;
+            sound.fullPath = done.fullPath;
+            sound.duration = clip.duration;
+            sound.channel = g_device.play(clip, sound.loop, sound.volume);
+            ++it;
+        }
+    }
+}
+
 void tick(float dt) {
     std::vector<std::pair<int, Sound>> finished;
     for (auto it = g_sounds.begin(); it != g_sounds.end();) {
         Sound& sound = it->second;
+        if (sound.job != 0) {
+            ++it;
+            continue;
+        }
         sound.time += dt;
         if (sound.time < sound.duration) {
             ++it;
@@ -71,6 +107,15 @@ void tick(float dt) {
             sound.finish(id, sound.path);
         }
     }
+    // Sounds whose load finished start now; their time runs from the next frame, as for play2d. The worker's log
+    // lines come first, as they do for what a worker posts.
+    std::vector<SoundLoader::Done> loaded = g_loader.takeDone();
+    if (!loaded.empty()) {
+        flushWorkerLogLines();
+    }
+    for (SoundLoader::Done& done : loaded) {
+        settle(done);
+    }
 }
 
 void ensureOpen() {
@@ -85,83 +130,52 @@ void ensureOpen() {
     }
 }
 
-// Which use the door decodes a sound for: short ones and voices decoded, long loops streamed.
-door::SoundUse useOf(const door::SoundLoad& probe, bool loop) {
-    if (probe.seconds <= limits::kEffectSeconds) {
-        return door::SoundUse::EFFECT;
-    }
-    return loop ? door::SoundUse::MUSIC : door::SoundUse::VOICE;
-}
+// Where a name is to be found: a cached clip's full path (ready), or else the loader's job that loads its first
+// file the door has not refused, so that a refused file of the interface pack gives way to the program's own. Both
+// empty, with one log line, when there is none. Only the names are looked at here: the files are read on the worker.
+struct Resolved {
+    std::string fullPath;
+    uint64_t job = 0;
+};
 
-// A clip of the file through the door; false when the door refused it.
-bool loadClip(const std::string& fullPath, bool loop) {
-    ensureOpen();
-    door::SoundLoad probe = door::checkSound(fullPath, door::SoundUse::MUSIC);
-    if (!probe.ok()) {
-        return false;
-    }
-    const door::SoundUse use = useOf(probe, loop);
-    if (use == door::SoundUse::MUSIC) {
-        AudioClip clip{nullptr, nullptr, static_cast<float>(probe.seconds)};
-        if (g_device.mode() == AudioDevice::Mode::MIXER && !(clip.music = door::openMusic(fullPath))) {
-            log("AudioEngine: cannot stream %s", fullPath.c_str());
-            return false;
-        }
-        g_clips.emplace(fullPath, clip);
-        return true;
-    }
-    door::SoundLoad checked = door::checkSound(fullPath, use);
-    if (!checked.ok()) {
-        return false;
-    }
-    door::SoundLoad sound = door::decodeSound(fullPath, use, std::move(checked));
-    if (!sound.ok()) {
-        return false;
-    }
-    Mix_Chunk* chunk = nullptr;
-    if (g_device.mode() == AudioDevice::Mode::MIXER &&
-        !(chunk = door::makeChunk(sound, g_device.frequency(), g_device.format(), g_device.channels()))) {
-        log("AudioEngine: cannot convert %s", fullPath.c_str());
-        return false;
-    }
-    g_clips.emplace(fullPath, AudioClip{chunk, nullptr, static_cast<float>(sound.seconds)});
-    return true;
-}
-
-// The file a name stands for: the first of its search-path candidates the door does not refuse, so that a refused
-// file of the interface pack gives way to the program's own. "" with one log line when there is none.
-std::string resolve(const std::string& filePath, bool loop) {
+Resolved resolve(const std::string& filePath, bool loop) {
     if (filePath.empty()) {
         log("AudioEngine: empty path");
-        return "";
+        return {};
     }
     std::vector<std::string> candidates = FileUtils::getInstance()->fullPathsForFilename(filePath);
     if (candidates.empty()) {
         log("AudioEngine: file not found: %s", filePath.c_str());
-        return "";
+        return {};
     }
     std::error_code error;
     if (!std::filesystem::is_regular_file(candidates.front(), error)) {
         log("AudioEngine: not a file: %s", candidates.front().c_str());
-        return "";
+        return {};
     }
-    bool told = false; // the door logs the refusals it makes
-    for (const std::string& fullPath : candidates) {
-        if (g_clips.count(fullPath)) {
-            return fullPath;
+    for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+        if (g_clips.count(*it)) {
+            return {*it, 0};
         }
-        if (!std::filesystem::is_regular_file(fullPath, error) || door::wasRefused(fullPath)) {
+        if (!std::filesystem::is_regular_file(*it, error) || door::wasRefused(*it)) {
             continue;
         }
-        if (loadClip(fullPath, loop)) {
-            return fullPath;
+        ensureOpen();
+        auto [loading, added] = g_loading.emplace(std::make_pair(*it, loop), g_nextJob);
+        if (added) {
+            SoundLoader::Job job{g_nextJob++,
+                                 {it, candidates.end()},
+                                 loop,
+                                 g_device.mode() == AudioDevice::Mode::MIXER,
+                                 g_device.frequency(),
+                                 g_device.format(),
+                                 g_device.channels()};
+            g_loader.post(std::move(job));
         }
-        told = true;
+        return {"", loading->second};
     }
-    if (!told) {
-        log("AudioEngine: cannot play %s", filePath.c_str());
-    }
-    return "";
+    log("AudioEngine: cannot play %s", filePath.c_str());
+    return {};
 }
 
 float clampVolume(float volume) {
@@ -180,17 +194,19 @@ float clampVolume(float volume) {
 
 int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, const AudioProfile*) {
     int id = INVALID_AUDIO_ID;
-    std::string fullPath = resolve(filePath, loop);
-    if (!fullPath.empty()) {
+    const Resolved resolved = resolve(filePath, loop);
+    if (!resolved.fullPath.empty() || resolved.job != 0) {
         ensureOpen();
         Sound sound;
         sound.path = filePath;
-        sound.fullPath = fullPath;
         sound.loop = loop;
         sound.volume = clampVolume(volume);
-        const AudioClip* clip = cachedClip(fullPath);
-        sound.duration = clip->duration;
-        sound.channel = g_device.play(*clip, loop, sound.volume);
+        sound.job = resolved.job;
+        if (const AudioClip* clip = resolved.job ? nullptr : cachedClip(resolved.fullPath)) {
+            sound.fullPath = resolved.fullPath;
+            sound.duration = clip->duration;
+            sound.channel = g_device.play(*clip, loop, sound.volume);
+        }
         id = g_nextId++;
         g_sounds.emplace(id, std::move(sound));
     }
@@ -242,7 +258,7 @@ float AudioEngine::getCurrentTime(int audioID) {
 
 float AudioEngine::getDuration(int audioID) {
     auto it = g_sounds.find(audioID);
-    return it == g_sounds.end() ? TIME_UNKNOWN : it->second.duration;
+    return it == g_sounds.end() || it->second.job != 0 ? TIME_UNKNOWN : it->second.duration;
 }
 
 void AudioEngine::setFinishCallback(int audioID, const std::function<void(int, const std::string&)>& callback) {
@@ -253,7 +269,8 @@ void AudioEngine::setFinishCallback(int audioID, const std::function<void(int, c
 }
 
 bool AudioEngine::preload(const std::string& filePath) {
-    return !resolve(filePath, false).empty();
+    const Resolved resolved = resolve(filePath, false);
+    return !resolved.fullPath.empty() || resolved.job != 0;
 }
 
 void AudioEngine::uncache(const std::string& filePath) {
@@ -283,6 +300,8 @@ void AudioEngine::uncacheAll() {
 }
 
 void AudioEngine::end() {
+    g_loader.stop();
+    g_loading.clear();
     uncacheAll();
     g_device.close();
     door::forgetRefusedSounds();

@@ -1,4 +1,5 @@
-// Sound effects and voices over SDL2_mixer, timed by the engine's frame clock. Main thread only.
+// Sound effects and voices over SDL2_mixer, timed by the engine's frame clock. Main thread only: the files are
+// checked and decoded on the audio's worker thread, and a sound starts in the frame after it is ready.
 #pragma once
 
 #include <functional>
@@ -20,9 +21,11 @@ public:
     static constexpr int INVALID_AUDIO_ID = -1;
     static constexpr float TIME_UNKNOWN = -1.0f;
 
-    // Resolves filePath through the search paths and plays it on its own channel. INVALID_AUDIO_ID, with one
-    // log line, for an empty path, a folder, a missing or an undecodable file. Ids are never reused.
-    // A sound's time advances with the frame dt; a non-looping one ends when it reaches its duration.
+    // Resolves filePath through the search paths and plays it on its own channel: at once when it is cached, else
+    // once the worker has loaded it (it is PLAYING meanwhile, at time 0). INVALID_AUDIO_ID, with one log line, for
+    // an empty path, a folder, a missing file or one refused before; a file refused while it loads ends the sound
+    // with one log line and no finish callback. Ids are never reused.
+    // A sound's time advances with the frame dt once it plays; a non-looping one ends when it reaches its duration.
     static int play2d(const std::string& filePath, bool loop = false, float volume = 1.0f,
                       const AudioProfile* profile = nullptr);
 
@@ -40,15 +43,15 @@ public:
     static AudioState getState(int audioID);
     // Seconds played, wrapping for a looping sound; 0 for an unknown id.
     static float getCurrentTime(int audioID);
-    // Seconds, known when play2d returns; TIME_UNKNOWN for an unknown id.
+    // Seconds, known once the sound plays; TIME_UNKNOWN while it loads and for an unknown id.
     static float getDuration(int audioID);
 
     // Called with the id and the path given to play2d when a non-looping sound reaches its end (never after
     // stop). The id is already forgotten by then. Unknown ids are ignored.
     static void setFinishCallback(int audioID, const std::function<void(int, const std::string&)>& callback);
 
-    // Decoded files are cached by full path. preload returns false, with a log line, when the file cannot be
-    // played.
+    // Decoded files are cached by full path. preload starts the load on the worker; false, with a log line, when
+    // there is no file to load (missing, or refused before).
     static bool preload(const std::string& filePath);
     // Stops the sounds playing the file, then frees it.
     static void uncache(const std::string& filePath);

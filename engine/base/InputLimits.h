@@ -52,15 +52,25 @@ inline constexpr size_t kPictureMemoryBytes = 256 * kMiB;
 // Bytes of one downloaded picture (head, icon, logo, question picture) or sound: a body past it fails unread.
 inline constexpr uint64_t kPictureBytes = 16 * kMiB;
 
-// Sounds (WAV and MP3, the formats the program ships and downloads).
-// Seconds of a sound decoded at once on the calling thread (clicks, feedback, a short loop): the program's longest
-// is 4.1 s, and 5 s of mixer output is under 1 MB and a few milliseconds of decoding.
+// Sounds (WAV and MP3, the formats the program ships and downloads). Every check and decode runs on the audio
+// loader's worker thread (engine::SoundLoader); the main loop takes the finished sound.
+// Seconds of a sound decoded whole (clicks, feedback, a short loop): the program's longest is 4.1 s, and 5 s of
+// mixer output is under 1 MB and a few milliseconds of decoding.
 inline constexpr float kEffectSeconds = 5.f;
-// Seconds of a voice (a question's sound, a reading), decoded whole on a worker: readings last under a minute, and
-// three minutes are 32 MB in the mixer's format.
+// Seconds of a voice (a question's sound, a reading), decoded whole at the mixer's rate: readings last under a
+// minute, and three minutes are 32 MB in the mixer's format.
 inline constexpr float kVoiceSeconds = 180.f;
-// Bytes of any sound file: the download cap of a sound; a WAV is held whole while it converts.
+// Bytes of any sound file: the download cap of a sound; a WAV is held whole while it is decoded or streamed.
 inline constexpr uint64_t kSoundFileBytes = 16 * kMiB;
+// Rate and channels of a sound decoded whole, as its file claims them: the mixer plays 44.1 kHz stereo, so more is
+// work and memory nothing is heard of (a 384 kHz WAV decodes to nine times a 44.1 kHz one).
+inline constexpr int kSoundRate = 48000;
+inline constexpr int kSoundChannels = 2;
+// Chunks of a WAV before its data chunk, each read by its header alone: a real file has two to six (format, fact,
+// a list of tags, cue points).
+inline constexpr int kWavChunks = 64;
+// ID3v2 tags in front of an MP3's audio: a real file has one or two; a chain of millions is a file built to cost.
+inline constexpr int kSoundTags = 4;
 
 // Nesting of a reply's JSON: writing it back and copying it recurse.
 inline constexpr size_t kReplyJsonDepth = 512;

@@ -1,3 +1,10 @@
+// Sections:
+//   Refusals      the files refused, remembered by path, size and time
+//   Content       the first bytes: the format, and where an MP3's audio starts past its few ID3 tags
+//   Views         what the mixer and mpg123 read: a source from an offset on, read only
+//   WAV           the mixer's word on a WAV, and its decode (its chunks and samples are WavFile's)
+//   MP3           mpg123 on the view past the tags: the claim from its first frame, the decode at the asked rate
+//   Entries       checkSound, checkPlayed, decodeSound, makeChunk, openMusic
 #include "door/SoundDoor.h"
 
 #include <SDL.h>
@@ -5,19 +12,21 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "base/ByteOrder.h"
 #include "base/InputLimits.h"
 #include "base/Log.h"
-#include "door/FileDoor.h"
+#include "door/WavFile.h"
 
 namespace engine::door {
 
@@ -25,6 +34,8 @@ namespace {
 
 using Status = SoundLoad::Status;
 using Format = SoundLoad::Format;
+
+// ---- Refusals
 
 std::mutex g_refusedMutex;
 std::set<std::string> g_refused; // path, size and time of each refused file
@@ -50,12 +61,16 @@ double secondsCap(SoundUse use) {
     return use == SoundUse::EFFECT ? limits::kEffectSeconds : limits::kVoiceSeconds;
 }
 
+// ---- Content
+
 // What the first bytes say, read once: the format they decide, as they do for the mixer (RIFF/WAVE, or an ID3 tag or
-// an MPEG frame sync at the start), and where an MP3's audio starts, past every ID3v2 tag in front of it (a header
-// of 10 bytes, the tag's size in seven-bit bytes, a footer of 10 more when its flag says so).
+// an MPEG frame sync at the start), and where an MP3's audio starts, past the ID3v2 tags in front of it (a header
+// of 10 bytes, the tag's size in seven-bit bytes, a footer of 10 more when its flag says so). A file has one or two;
+// past kSoundTags the file is refused unwalked.
 struct Content {
     Format format = Format::NONE;
     Sint64 audioStart = 0;
+    bool tooManyTags = false;
 };
 
 Content contentOf(const std::string& fullPath) {
@@ -77,14 +92,21 @@ Content contentOf(const std::string& fullPath) {
     in.clear();
     unsigned char header[10];
     Sint64& at = content.audioStart;
-    while (in.seekg(at) && in.read(reinterpret_cast<char*>(header), sizeof header) &&
-           std::memcmp(header, "ID3", 3) == 0) {
+    for (int tags = 0;
+         in.seekg(at) && in.read(reinterpret_cast<char*>(header), sizeof header) && std::memcmp(header, "ID3", 3) == 0;
+         ++tags) {
+        if (tags == limits::kSoundTags) {
+            content.tooManyTags = true;
+            break;
+        }
         const Sint64 size = Sint64(header[6] & 0x7F) << 21 | Sint64(header[7] & 0x7F) << 14 |
                             Sint64(header[8] & 0x7F) << 7 | Sint64(header[9] & 0x7F);
         at += 10 + size + (header[5] & 0x10 ? 10 : 0);
     }
     return content;
 }
+
+// ---- Views
 
 // What the mixer is given to read: a source from an offset on, read only, holding the bytes it reads when they are
 // the door's (a WAV whose chunks were cut to the file), so that the mixer never sees what the door left out: the
@@ -178,95 +200,36 @@ Format mixerFormatOf(SDL_RWops* source, bool& mixerOpen) {
     return type == MUS_WAV ? Format::WAV : type == MUS_MP3 ? Format::MP3 : Format::NONE;
 }
 
-// What is wrong with a format chunk, or null: SDL and the mixer divide by its channels and its block size, so a
-// file of none must not reach them.
-const char* formatFault(const unsigned char* format, uint32_t length) {
-    if (length < 16) {
-        return "a format chunk too short";
-    }
-    const uint16_t channels = readLe16(format + 2);
-    const uint32_t rate = readLe32(format + 4);
-    if (channels == 0 || channels > 8) {
-        return "no channels or more than 8";
-    }
-    if (rate == 0 || rate > 384000) {
-        return "no rate or one past 384 kHz";
-    }
-    return readLe16(format + 12) == 0 || readLe16(format + 14) == 0 ? "no block or sample size" : nullptr;
+// ---- WAV (the chunks and the decode are WavFile's)
+
+// False when the mixer is open and reads the held WAV bytes as something else.
+bool mixerReadsAsWav(const std::string& wav) {
+    bool mixerOpen = false;
+    return mixerFormatOf(SDL_RWFromConstMem(wav.data(), int(wav.size())), mixerOpen) == Format::WAV || !mixerOpen;
 }
 
-// Cuts each chunk that claims more than the file holds to what is there (SDL's readers allocate what a chunk
-// declares before they read it, so a file of a few bytes could ask for gigabytes; a cut WAV still plays as far as it
-// goes), and says what is wrong with its format chunk, or null.
-const char* cutToTheFileAndCheck(std::string& file) {
-    if (file.size() < 12) {
-        return "no format chunk";
+// The whole WAV (held whole: the file cap bounds it, and each chunk is cut to the file) as 16-bit samples at rate
+// and channels, once the mixer reads it as a WAV too.
+SoundLoad decodeWav(SoundLoad sound, const std::string& fullPath, int rate, int channels) {
+    std::string file;
+    if (const WavClaims claims = readWavFile(fullPath, file); claims.fault) {
+        return refuse(sound, fullPath, std::string("not a WAV: ") + claims.fault);
     }
-    auto* bytes = reinterpret_cast<unsigned char*>(file.data());
-    writeLe32(bytes + 4, uint32_t(std::min<size_t>(readLe32(bytes + 4), file.size() - 8)));
-    const char* fault = "no format chunk";
-    bool formatSeen = false;
-    for (size_t at = 12; at + 8 <= file.size();) {
-        const uint32_t length = uint32_t(std::min<size_t>(readLe32(bytes + at + 4), file.size() - at - 8));
-        writeLe32(bytes + at + 4, length);
-        if (!formatSeen && std::memcmp(bytes + at, "fmt ", 4) == 0) {
-            formatSeen = true;
-            fault = formatFault(bytes + at + 8, length);
-        }
-        at += 8 + size_t(length) + (length & 1);
+    if (!mixerReadsAsWav(file)) {
+        return refuse(sound, fullPath, "not WAV or MP3 content");
     }
-    return fault;
-}
-
-// The WAV file whole in bytes, its chunks cut to it and its format checked; what is wrong with it, or "".
-std::string readWavFile(const std::string& fullPath, std::string& bytes) {
-    door::FileRead read = readFile(fullPath, limits::kSoundFileBytes);
-    if (!read.ok()) {
-        return "cannot be read";
+    sound.rate = rate;
+    sound.channels = channels;
+    if (const std::string fault =
+            decodeWavFile(std::move(file), secondsCap(sound.use), sound.rate, sound.channels, sound.samples);
+        !fault.empty()) {
+        return refuse(sound, fullPath, fault);
     }
-    bytes = std::move(read.bytes);
-    const char* fault = cutToTheFileAndCheck(bytes);
-    return fault ? std::string("not a WAV: ") + fault : std::string();
-}
-
-// The whole WAV (held whole: the file cap bounds it, and each chunk is cut to the file) through SDL's reader, as
-// 16-bit samples.
-SoundLoad readWav(SoundLoad sound, const std::string& fullPath, const std::string& file) {
-    SDL_AudioSpec spec;
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1, &spec, &buffer, &length)) {
-        return refuse(sound, fullPath, std::string("not a WAV: ") + SDL_GetError());
-    }
-    std::unique_ptr<Uint8, void (*)(Uint8*)> held(buffer, SDL_FreeWAV);
-    const int frameBytes = spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
-    if (spec.freq <= 0 || frameBytes <= 0) {
-        return refuse(sound, fullPath, "no rate or channels");
-    }
-    sound.rate = spec.freq;
-    sound.channels = spec.channels;
-    sound.seconds = double(length / frameBytes) / spec.freq;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
-        return refuse(sound, fullPath, "cannot convert its samples");
-    }
-    std::vector<Uint8> bytes(size_t(length) * size_t(std::max(cvt.len_mult, 1)));
-    if (length > 0) {
-        std::memcpy(bytes.data(), buffer, length);
-    }
-    held.reset();
-    cvt.buf = bytes.data();
-    cvt.len = int(length);
-    if (cvt.needed && length > 0 && SDL_ConvertAudio(&cvt) < 0) {
-        return refuse(sound, fullPath, "cannot convert its samples");
-    }
-    const size_t converted = cvt.needed ? size_t(cvt.len_cvt) : size_t(length);
-    sound.samples.resize(converted / 2);
-    if (!sound.samples.empty()) {
-        std::memcpy(sound.samples.data(), bytes.data(), sound.samples.size() * 2);
-    }
+    sound.seconds = double(sound.samples.size() / size_t(sound.channels)) / sound.rate;
     return sound;
 }
+
+// ---- MP3
 
 struct Mpg123Closer {
     void operator()(mpg123_handle* handle) const {
@@ -276,42 +239,71 @@ struct Mpg123Closer {
 };
 using Mpg123 = std::unique_ptr<mpg123_handle, Mpg123Closer>;
 
-Mpg123 openMp3(const std::string& fullPath, SoundLoad& sound) {
+// mpg123 reads the same view the mixer gets: the file past the tags the door walked, so neither walks them again.
+mpg123_ssize_t readView(void* view, void* to, size_t bytes) {
+    return mpg123_ssize_t(SDL_RWread(static_cast<SDL_RWops*>(view), to, 1, bytes));
+}
+off_t seekView(void* view, off_t to, int whence) {
+    const int sdlWhence = whence == SEEK_SET ? RW_SEEK_SET : whence == SEEK_CUR ? RW_SEEK_CUR : RW_SEEK_END;
+    return off_t(SDL_RWseek(static_cast<SDL_RWops*>(view), to, sdlWhence));
+}
+void closeView(void* view) {
+    SDL_RWclose(static_cast<SDL_RWops*>(view));
+}
+
+// The MP3's audio opened for 16-bit samples at rate and channels (0: every rate mpg123 gives, mono or stereo as the
+// file is); its rate, channels and claimed seconds into sound. Null when it is not MPEG audio.
+Mpg123 openMp3(const std::string& fullPath, Sint64 audioStart, SoundLoad& sound, int rate, int channels) {
     int error = MPG123_OK;
     Mpg123 handle(mpg123_new(nullptr, &error));
-    if (!handle) {
+    SDL_RWops* view = handle ? openFrom(fullPath, audioStart) : nullptr;
+    if (!view) {
         return nullptr;
     }
     mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     mpg123_format_none(handle.get());
-    const long* rates = nullptr;
-    size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i) {
-        mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    const int layouts = channels == 1 ? MPG123_MONO : channels == 2 ? MPG123_STEREO : MPG123_MONO | MPG123_STEREO;
+    if (rate > 0) {
+        mpg123_format(handle.get(), rate, layouts, MPG123_ENC_SIGNED_16);
+    } else {
+        const long* rates = nullptr;
+        size_t count = 0;
+        mpg123_rates(&rates, &count);
+        for (size_t i = 0; i < count; ++i) {
+            mpg123_format(handle.get(), rates[i], layouts, MPG123_ENC_SIGNED_16);
+        }
     }
-    long rate = 0;
-    int channels = 0, encoding = 0;
-    if (mpg123_open(handle.get(), fullPath.c_str()) != MPG123_OK ||
-        mpg123_getformat(handle.get(), &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0) {
+    if (mpg123_replace_reader_handle(handle.get(), readView, seekView, closeView) != MPG123_OK ||
+        mpg123_open_handle(handle.get(), view) != MPG123_OK) {
+        SDL_RWclose(view);
         return nullptr;
     }
-    sound.rate = int(rate);
-    sound.channels = channels;
+    long outRate = 0;
+    int outChannels = 0, encoding = 0;
+    if (mpg123_getformat(handle.get(), &outRate, &outChannels, &encoding) != MPG123_OK || outRate <= 0 ||
+        outChannels <= 0) {
+        return nullptr;
+    }
+    sound.rate = int(outRate);
+    sound.channels = outChannels;
     const off_t length = mpg123_length(handle.get());
-    sound.seconds = length > 0 ? double(length) / double(rate) : 0;
+    sound.seconds = length > 0 ? double(length) / double(outRate) : 0;
     return handle;
 }
 
-// Decodes until the end or until the samples pass the use's duration, whatever the header said.
-SoundLoad decodeMp3(SoundLoad sound, const std::string& fullPath, SoundUse use) {
+// Decodes at rate and channels until the end or until the samples pass the use's duration, whatever the header
+// said.
+SoundLoad decodeMp3(SoundLoad sound, const std::string& fullPath, int rate, int channels) {
+    const Content content = contentOf(fullPath);
     SoundLoad opened;
-    Mpg123 handle = openMp3(fullPath, opened);
-    if (!handle || opened.rate != sound.rate || opened.channels != sound.channels) {
+    Mpg123 handle = content.tooManyTags ? nullptr : openMp3(fullPath, content.audioStart, opened, rate, channels);
+    if (!handle || (rate <= 0 && opened.rate != sound.rate) || (channels <= 0 && opened.channels != sound.channels)) {
         return refuse(sound, fullPath, "not MPEG audio");
     }
-    const auto maxSamples = static_cast<size_t>(secondsCap(use) * sound.rate) * size_t(sound.channels);
-    sound.samples.reserve(std::min(maxSamples, static_cast<size_t>(sound.seconds * sound.rate) * sound.channels));
+    sound.rate = opened.rate;
+    sound.channels = opened.channels;
+    const auto maxSamples = static_cast<size_t>(secondsCap(sound.use) * sound.rate) * size_t(sound.channels);
+    sound.samples.reserve(std::min(maxSamples, static_cast<size_t>(opened.seconds * sound.rate) * sound.channels));
     std::vector<int16_t> buffer(16384);
     for (;;) {
         size_t done = 0;
@@ -340,9 +332,9 @@ SoundLoad decodeMp3(SoundLoad sound, const std::string& fullPath, SoundUse use) 
     return sound;
 }
 
-} // namespace
-
-SoundLoad checkSound(const std::string& fullPath, SoundUse use) {
+// The check: what the file claims (the format, rate, channels and seconds; nothing decoded), held to the use asked
+// or else the one its seconds choose, and only then the mixer asked whether it reads the content as the door does.
+SoundLoad check(const std::string& fullPath, std::optional<SoundUse> asked, bool loop) {
     SoundLoad sound;
     std::error_code error;
     if (!std::filesystem::is_regular_file(fullPath, error)) {
@@ -360,46 +352,66 @@ SoundLoad checkSound(const std::string& fullPath, SoundUse use) {
     if (sound.format == Format::NONE) {
         return refuse(sound, fullPath, "not WAV or MP3 content");
     }
-    std::string wav;
+    if (content.tooManyTags) {
+        return refuse(sound, fullPath, "more than " + std::to_string(limits::kSoundTags) + " ID3 tags");
+    }
+    double workSeconds = 0; // what the decode would spend, past what plays
     if (sound.format == Format::WAV) {
-        if (const std::string fault = readWavFile(fullPath, wav); !fault.empty()) {
-            return refuse(sound, fullPath, fault);
+        const WavClaims claims = wavClaimsOf(fullPath, bytes);
+        if (claims.fault || !claims.dataSeen) {
+            return refuse(sound, fullPath, std::string("not a WAV: ") + (claims.fault ? claims.fault : "no data"));
+        }
+        sound.rate = int(claims.rate);
+        sound.channels = claims.channels;
+        sound.seconds = double(claims.playedFrames()) / claims.rate;
+        workSeconds = double(claims.decodedFrames()) / claims.rate;
+    } else if (!openMp3(fullPath, content.audioStart, sound, 0, 0)) {
+        return refuse(sound, fullPath, "not MPEG audio");
+    } else if (sound.seconds <= 0) {
+        return refuse(sound, fullPath, "no length");
+    }
+    sound.use = asked                                     ? *asked
+                : sound.seconds <= limits::kEffectSeconds ? SoundUse::EFFECT
+                : loop                                    ? SoundUse::MUSIC
+                                                          : SoundUse::VOICE;
+    if (sound.use != SoundUse::MUSIC) {
+        if (std::max(sound.seconds, workSeconds) > secondsCap(sound.use)) {
+            return refuse(sound, fullPath,
+                          "longer than its use's " + std::to_string(int(secondsCap(sound.use))) + " s");
+        }
+        if (sound.rate > limits::kSoundRate || sound.channels > limits::kSoundChannels) {
+            return refuse(sound, fullPath,
+                          "decoded past " + std::to_string(limits::kSoundRate) + " Hz or " +
+                              std::to_string(limits::kSoundChannels) + " channels");
         }
     }
+    // A WAV's bytes go to the mixer where they are read whole, in its decode or its stream.
     bool mixerOpen = false;
-    const Format mixerFormat =
-        mixerFormatOf(sound.format == Format::WAV ? SDL_RWFromConstMem(wav.data(), int(wav.size()))
-                                                  : openFrom(fullPath, content.audioStart),
-                      mixerOpen);
-    if (mixerOpen && mixerFormat != sound.format) {
+    if (sound.format == Format::MP3 &&
+        mixerFormatOf(openFrom(fullPath, content.audioStart), mixerOpen) != Format::MP3 && mixerOpen) {
         return refuse(sound, fullPath, "not WAV or MP3 content");
-    }
-    if (sound.format == Format::WAV) {
-        sound = readWav(sound, fullPath, wav);
-    } else if (!openMp3(fullPath, sound)) {
-        return refuse(sound, fullPath, "not MPEG audio");
-    }
-    if (!sound.ok()) {
-        return sound;
-    }
-    if (use != SoundUse::MUSIC && sound.seconds > secondsCap(use)) {
-        return refuse(sound, fullPath, "longer than its use's " + std::to_string(int(secondsCap(use))) + " s");
-    }
-    if (sound.format == Format::MP3 && sound.seconds <= 0) {
-        return refuse(sound, fullPath, "no length");
     }
     return sound;
 }
 
-SoundLoad decodeSound(const std::string& fullPath, SoundUse use, SoundLoad checked) {
-    if (!checked.ok() || use == SoundUse::MUSIC || checked.format == Format::WAV) {
-        return checked;
-    }
-    return decodeMp3(std::move(checked), fullPath, use);
+} // namespace
+
+// ---- Entries
+
+SoundLoad checkSound(const std::string& fullPath, SoundUse use) {
+    return check(fullPath, use, false);
 }
 
-SoundLoad loadSound(const std::string& fullPath, SoundUse use) {
-    return decodeSound(fullPath, use, checkSound(fullPath, use));
+SoundLoad checkPlayed(const std::string& fullPath, bool loop) {
+    return check(fullPath, std::nullopt, loop);
+}
+
+SoundLoad decodeSound(const std::string& fullPath, SoundLoad checked, int rate, int channels) {
+    if (!checked.ok() || checked.use == SoundUse::MUSIC) {
+        return checked;
+    }
+    return checked.format == Format::WAV ? decodeWav(std::move(checked), fullPath, rate, channels)
+                                         : decodeMp3(std::move(checked), fullPath, rate, channels);
 }
 
 bool wasRefused(const std::string& fullPath) {
@@ -441,13 +453,26 @@ Mix_Chunk* makeChunk(const SoundLoad& sound, int rate, uint16_t format, int chan
     return chunk;
 }
 
+Mix_Chunk* chunkOver(const std::vector<int16_t>& samples) {
+    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    if (chunk) {
+        chunk->allocated = 0; // the samples stay with their owner
+        chunk->abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples.data()));
+        chunk->alen = Uint32(samples.size() * 2);
+        chunk->volume = MIX_MAX_VOLUME;
+    }
+    return chunk;
+}
+
 Mix_Music* openMusic(const std::string& fullPath) {
     const Content content = contentOf(fullPath);
     if (content.format == Format::WAV) {
         std::string bytes;
-        return readWavFile(fullPath, bytes).empty() ? Mix_LoadMUS_RW(openHeld(std::move(bytes)), 1) : nullptr;
+        return readWavFile(fullPath, bytes).fault || !mixerReadsAsWav(bytes)
+                   ? nullptr
+                   : Mix_LoadMUS_RW(openHeld(std::move(bytes)), 1);
     }
-    return Mix_LoadMUS_RW(openFrom(fullPath, content.audioStart), 1);
+    return content.tooManyTags ? nullptr : Mix_LoadMUS_RW(openFrom(fullPath, content.audioStart), 1);
 }
 
 } // namespace engine::door

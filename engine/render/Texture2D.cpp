@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/Director.h"
@@ -60,26 +61,38 @@ void Texture2D::readOpacity(SDL_Surface* surface) {
         _opaque = true;
         return;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    // A 32-bit picture with a byte of alpha (what the decoders give) is read where it is; any other is converted.
+    const SDL_PixelFormat* pixelFormat = surface->format;
+    const bool alphaByte = pixelFormat->BytesPerPixel == 4 &&
+                           pixelFormat->Amask == (Uint32{0xff} << pixelFormat->Ashift) &&
+                           pixelFormat->Ashift % 8 == 0 && !SDL_HasColorKey(surface) && !SDL_MUSTLOCK(surface);
+    SDL_Surface* rgba = alphaByte ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) {
         return;
     }
+    const int alphaShift = rgba->format->Ashift;
+    const int alphaOffset = SDL_BYTEORDER == SDL_LIL_ENDIAN ? alphaShift / 8 : 3 - alphaShift / 8;
     const int words = (rgba->w + 63) / 64;
     std::vector<uint64_t> bits(static_cast<size_t>(words) * rgba->h, 0);
     bool all = true, any = false;
     for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        const auto* alpha =
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch + alphaOffset;
         uint64_t* rowBits = &bits[static_cast<size_t>(y) * words];
-        for (int x = 0; x < rgba->w; ++x) {
-            if (row[x * 4 + 3] == 255) {
-                rowBits[x / 64] |= uint64_t{1} << (x % 64);
-                any = true;
-            } else {
-                all = false;
+        for (int word = 0; word < words; ++word) {
+            const int first = word * 64, count = std::min(64, rgba->w - first);
+            uint64_t opaque = 0;
+            for (int k = 0; k < count; ++k) {
+                opaque |= static_cast<uint64_t>(alpha[(first + k) * 4] == 255) << k;
             }
+            rowBits[word] = opaque;
+            all = all && opaque == (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1);
+            any = any || opaque != 0;
         }
     }
-    SDL_FreeSurface(rgba);
+    if (rgba != surface) {
+        SDL_FreeSurface(rgba);
+    }
     _opaque = all;
     if (!all && any) {
         _opaqueBits = std::move(bits);

@@ -19,7 +19,8 @@ public:
     void playBackgroundMusic();
     // Stops the background music when one plays; the next playBackgroundMusic starts it again.
     void stopBackgroundMusic();
-    // Stops the current voice, then plays path at the voice volume; callback receives its progress.
+    // Stops the current voice, then plays path at the voice volume; callback receives its progress. The voice is
+    // loaded on the audio's worker and starts when it is ready: no progress before.
     void playVoice(const std::string& path, const VoiceCallback& callback, bool loop);
     // The 0.1 s tick: reports progress while the voice plays and releases it once it has ended.
     void update(float dt);

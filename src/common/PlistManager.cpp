@@ -1,6 +1,7 @@
 #include "common/PlistManager.h"
 
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include "base/Log.h"
@@ -8,7 +9,8 @@
 
 namespace {
 PlistManager* s_instance = nullptr;
-}
+constexpr size_t kParsedFiles = 16;
+} // namespace
 
 PlistManager* PlistManager::getInstance() {
     if (!s_instance) {
@@ -21,17 +23,25 @@ PlistManager* PlistManager::getInstance() {
     return s_instance;
 }
 
-engine::Value PlistManager::readValue(const std::string& file, const std::string& key) {
+engine::Value PlistManager::readValue(const std::string& file, const std::string& key) const {
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (!files->isFileExist(file)) {
+    const std::string full = files->fullPathForFilename(file);
+    std::error_code error;
+    const std::uintmax_t size = full.empty() ? 0 : std::filesystem::file_size(full, error);
+    const auto modified = error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(full, error);
+    if (full.empty() || error) {
+        parsed.erase(full);
         return engine::Value::Null;
     }
-    engine::ValueMap root = files->getValueMapFromFile(file);
-    auto it = root.find(key);
-    if (it == root.end()) {
-        return engine::Value::Null;
+    auto it = parsed.find(full);
+    if (it == parsed.end() || it->second.size != size || it->second.modified != modified) {
+        if (it == parsed.end() && parsed.size() >= kParsedFiles) {
+            parsed.erase(parsed.begin());
+        }
+        it = parsed.insert_or_assign(full, Parsed{size, modified, files->getValueMapFromFile(full)}).first;
     }
-    return std::move(it->second);
+    auto value = it->second.root.find(key);
+    return value == it->second.root.end() ? engine::Value::Null : value->second;
 }
 
 engine::ValueMap PlistManager::getValueMap(const std::string& file, const std::string& key) const {

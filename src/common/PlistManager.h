@@ -1,6 +1,10 @@
-// Reads one value under one top-level key of a property list; the file is read anew on every call.
+// Reads one value under one top-level key of a property list. Every call sees the file as it is on disk: one unchanged
+// since the last call (same size and modification time) is not parsed again.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "base/Ref.h"
@@ -24,5 +28,13 @@ public:
 private:
     PlistManager() = default;
     // The value under key, or a null value.
-    static engine::Value readValue(const std::string& file, const std::string& key);
+    engine::Value readValue(const std::string& file, const std::string& key) const;
+
+    struct Parsed {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type modified;
+        engine::ValueMap root;
+    };
+    // By full path; a handful of files (configuration, strings, animations, topics).
+    mutable std::map<std::string, Parsed> parsed;
 };

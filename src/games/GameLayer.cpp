@@ -3,18 +3,14 @@
 // [SECTION] Making the frame
 // [SECTION] The pupils' row
 // [SECTION] Round phases, time and score
-// [SECTION] The result, the rank board and navigation
 // [SECTION] Boards
-// [SECTION] Questions and answers shared by the games
-// [SECTION] Drawing lots and sounds
+// The result, rank board and navigation are in GameLayerResult.cpp; the questions, answers, lots and sounds the
+// games share in GameLayerQuestions.cpp.
 
 #include "games/GameLayer.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 
 #include "audio/AudioEngine.h"
 #include "base/Director.h"
@@ -23,16 +19,11 @@
 #include "common/CommonTools.h"
 #include "common/FileManager.h"
 #include "common/GDataManager.h"
-#include "common/NavLayerTag.h"
-#include "common/PlistManager.h"
-#include "common/Routes.h"
 #include "common/SFAnimation.h"
 #include "common/TipsManager.h"
 #include "common/UITools.h"
 #include "games/GameManager.h"
 #include "platform/FileUtils.h"
-#include "tools/MusicLayer.h"
-#include "tools/RankLayer.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
 #include "ui/Text.h"
@@ -46,7 +37,6 @@ namespace {
 const char* const kClickSound = "BtnClick.mp3";
 constexpr int kIconsPerPage = 5;
 constexpr int kQuestionSlots = 10;
-constexpr int kOptionTagBase = 10000;
 const engine::Color3B kBackdrop(214, 236, 250);
 
 // Frames and games alive: the search paths go back to the kept list when the last of them goes, so a new frame
@@ -68,14 +58,6 @@ void setEnabled(engine::ui::Widget* widget, bool enabled) {
 int pageCount() {
     const int count = static_cast<int>(GDataManager::getInstance()->students.size());
     return (count + kIconsPerPage - 1) / kIconsPerPage;
-}
-
-// The lesson player removes this frame when it opens an entry: it does so on its next frame, after the click
-// handler that asked for it has returned.
-void goToNav(int nav) {
-    if (engine::Node* player = Routes::lessonPlayer()) {
-        player->scheduleOnce([nav](float) { Routes::toLessonNav(nav); }, 0.f, "gameNav");
-    }
 }
 
 } // namespace
@@ -424,145 +406,6 @@ int GameLayer::roundPupil() const {
     return -1;
 }
 
-//----------------------------------------------------------------------------------------------------------------------
-// [SECTION] The result, the rank board and navigation
-//----------------------------------------------------------------------------------------------------------------------
-
-void GameLayer::showResult() {
-    GDataManager* data = GDataManager::getInstance();
-    const int index = roundPupil();
-    StudentRecord record = data->getStudent(index);
-    resultPreviousBest = record.gameTime;
-    if (record.gameTime <= 0 || static_cast<float>(record.gameTime) > elapsedTime) {
-        // A round played in under a second is still played: 0 reads as never played.
-        record.gameTime = std::max(1, static_cast<int>(elapsedTime));
-    }
-    record.gameScore = shownScore(score);
-    if (index >= 0) {
-        data->students[index] = record;
-    }
-    resultName = record.name;
-    resultElapsed = elapsedTime;
-}
-
-void GameLayer::showResultTip() {
-    // A first round has no best time to compare with.
-    const std::string text = PlistManager::getInstance()->getText(resultPreviousBest > 0 ? "GameStr1" : "GameStr3");
-    TipsManager::getInstance()->showTips(formatResult(text, resultName, resultElapsed, resultPreviousBest), nullptr,
-                                         nullptr);
-    setEnabled(rankBtn, true);
-}
-
-std::string GameLayer::formatResult(const std::string& text, const std::string& name, double seconds, int shown) {
-    std::string out;
-    int argument = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%' || i + 1 >= text.size()) {
-            out += text[i];
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < text.size() && (text[end] == '.' || std::isdigit(static_cast<unsigned char>(text[end])))) {
-            ++end;
-        }
-        if (end >= text.size()) {
-            out += text.substr(i);
-            break;
-        }
-        const char conversion = text[end];
-        const std::string flags = text.substr(i + 1, end - i - 1);
-        if (conversion == '%') {
-            out += '%';
-        } else if (conversion == 's' && argument == 0) {
-            out += name;
-            ++argument;
-        } else if (conversion == 'f' && argument == 1) {
-            const size_t dot = flags.find('.');
-            const int digits = dot == std::string::npos ? 6 : std::min(9, std::atoi(flags.c_str() + dot + 1));
-            out += engine::StringUtils::format("%.*f", digits, seconds);
-            ++argument;
-        } else if (conversion == 'd' && argument == 2) {
-            out += std::to_string(shown);
-            ++argument;
-        } else {
-            out += text.substr(i, end - i + 1);
-        }
-        i = end;
-    }
-    return out;
-}
-
-void GameLayer::onRankBtn() {
-    // Outside a round only (the button is disabled during one).
-    const bool inRound = roundPhase != Phase::Ready && !ended();
-    if (!getParent() || rankBoard || inRound) {
-        return;
-    }
-    auto* board = new RankLayer();
-    if (!board->init()) {
-        delete board;
-        return;
-    }
-    board->autorelease();
-    board->setLocalZOrder(103);
-    getParent()->addChild(board);
-    board->retain();
-    rankBoard = board;
-    board->closeCallback = life.guard([this] { onRankClose(); });
-}
-
-void GameLayer::onRankClose() {
-    if (rankBoard) {
-        rankBoard->release();
-        rankBoard = nullptr;
-    }
-    // The board sorted the pupils: the chosen pupil is found again and the icons drawn in the new order.
-    initStudentIcons();
-}
-
-void GameLayer::onNavBtn(int nav) {
-    AudioManager* audio = AudioManager::getInstance();
-    if (audio->backgroundMusicId > engine::AudioEngine::INVALID_AUDIO_ID) {
-        engine::AudioEngine::stop(audio->backgroundMusicId);
-        audio->backgroundMusicId = engine::AudioEngine::INVALID_AUDIO_ID;
-    }
-    goToNav(nav);
-}
-
-void GameLayer::onReturnBtn() {
-    onNavBtn(5);
-}
-
-void GameLayer::restartGame() {
-    goToNav(4);
-}
-
-void GameLayer::onMusicBtn() {
-    if (!getParent() || musicBoard) {
-        return;
-    }
-    MusicLayer* board = MusicLayer::create();
-    if (!board) {
-        return;
-    }
-    board->setLocalZOrder(106);
-    getParent()->addChild(board);
-    board->retain();
-    musicBoard = board;
-    board->closeCallback = life.guard([this] {
-        musicBoard->release();
-        musicBoard = nullptr;
-        setMusicBtnState();
-    });
-}
-
-void GameLayer::setMusicBtnState() {
-    if (auto* music = dynamic_cast<engine::ui::Widget*>(UITools::seekChildByName(rootNode, "Btn_Music"))) {
-        music->setBright(GDataManager::getInstance()->musicVolume != 0.f);
-    }
-}
-
-//----------------------------------------------------------------------------------------------------------------------
 // [SECTION] Boards
 //----------------------------------------------------------------------------------------------------------------------
 
@@ -609,212 +452,4 @@ void GameLayer::enterGame(GameLayer* frame, const std::function<void()>& questio
     setShown(frame->startBtn, true);
     setShown(frame->resetBtn, true);
     questionOrder = drawDistinct(0, kQuestionSlots - 1, kQuestionSlots);
-}
-
-//----------------------------------------------------------------------------------------------------------------------
-// [SECTION] Questions and answers shared by the games
-//----------------------------------------------------------------------------------------------------------------------
-
-int GameLayer::currentSlot(GameLayer* frame) const {
-    if (!frame || frame->answeredCount < 0 || frame->answeredCount >= static_cast<int>(questionOrder.size())) {
-        return -1;
-    }
-    return questionOrder[frame->answeredCount];
-}
-
-void GameLayer::showQuestionOf(int slot, bool withBoard) {
-    GameManager* manager = GameManager::getInstance();
-    const std::string question = GameManager::entryAt(manager->getQuestions(), slot).asString();
-    engine::Node* picture = UITools::seekChildByName(gameNode, "QImg");
-    engine::Node* board = withBoard ? UITools::seekChildByName(gameNode, "BoardImage") : nullptr;
-    engine::Node* title = UITools::seekChildByName(gameNode, "TitleText");
-    const int type = manager->getQuestionType();
-    if (type == 2) {
-        setShown(picture, false);
-        setShown(board, true);
-        setShown(title, true);
-        if (auto* text = dynamic_cast<engine::ui::Text*>(title)) {
-            text->setString(question);
-        }
-    } else if (type == 1) {
-        setShown(picture, true);
-        GameManager::setPicture(picture, question);
-        setShown(board, false);
-        setShown(title, false);
-    }
-}
-
-void GameLayer::showCommonQuestion(GameLayer* frame, const std::function<void(engine::Node*, size_t)>& eachOption) {
-    const int slot = currentSlot(frame);
-    if (slot < 0 || !gameNode) {
-        return;
-    }
-    showQuestionOf(slot, true);
-    const engine::Value options = GameManager::entryAt(GameManager::getInstance()->getSelectImgs(), slot);
-    if (options.getType() != engine::Value::Type::VECTOR) {
-        return;
-    }
-    const engine::ValueVector& files = options.asValueVector();
-    for (size_t k = 0; k < files.size(); ++k) {
-        engine::Node* option = UITools::seekChildByName(gameNode, engine::StringUtils::format("OperImg%d", int(k) + 1));
-        if (!option) {
-            continue;
-        }
-        if (eachOption) {
-            eachOption(option, k);
-        }
-        GameManager::setPicture(option, files[k].asString());
-    }
-}
-
-bool GameLayer::takeClick(GameLayer* frame) {
-    if (!frame || frame->roundPhase != Phase::Running) {
-        return false;
-    }
-    frame->setPhase(Phase::Answering);
-    return true;
-}
-
-int GameLayer::currentAnswer(GameLayer* frame) const {
-    return answerAt(currentSlot(frame));
-}
-
-int GameLayer::answerAt(int slot) const {
-    return slot >= 0 && slot < static_cast<int>(answers.size()) ? answers[slot] : INT_MIN;
-}
-
-bool GameLayer::hasQuestion(int slot) {
-    return !GameManager::entryAt(GameManager::getInstance()->getQuestions(), slot).asString().empty();
-}
-
-bool GameLayer::answerable(int slot) const {
-    const int answer = answerAt(slot);
-    if (!gameNode || answer == INT_MIN || !hasQuestion(slot)) {
-        return false;
-    }
-    const engine::Value options = GameManager::entryAt(GameManager::getInstance()->getSelectImgs(), slot);
-    const int shown = options.getType() == engine::Value::Type::VECTOR ? int(options.asValueVector().size()) : 0;
-    for (int k = 1; k <= shown; ++k) {
-        const engine::Node* option = UITools::seekChildByName(gameNode, engine::StringUtils::format("OperImg%d", k));
-        if (option && choiceOf(option) == answer) {
-            return true;
-        }
-    }
-    return false;
-}
-
-int GameLayer::choiceOf(const engine::Node* option) {
-    return option ? option->getTag() - kOptionTagBase : INT_MIN;
-}
-
-bool GameLayer::isRightOption(GameLayer* frame, engine::Node* option) const {
-    const int answer = currentAnswer(frame);
-    return option && answer != INT_MIN && choiceOf(option) == answer;
-}
-
-engine::Node* GameLayer::takeOptionClick(GameLayer* frame, engine::Ref* sender) {
-    if (!takeClick(frame)) {
-        return nullptr;
-    }
-    auto* option = dynamic_cast<engine::Node*>(sender);
-    if (!isRightOption(frame, option)) {
-        wrongAnswer(frame);
-        return nullptr;
-    }
-    return option;
-}
-
-void GameLayer::rightAnswerTail(GameLayer* frame, const std::function<void()>& nextQuestion) {
-    if (!frame || frame->ended()) {
-        return;
-    }
-    frame->answeredCount += 1;
-    scoreTail(frame, nextQuestion);
-}
-
-void GameLayer::scoreTail(GameLayer* frame, const std::function<void()>& nextQuestion) {
-    if (!frame || frame->ended()) {
-        return;
-    }
-    frame->score += GameManager::getInstance()->getScore();
-    if (frame->scoreText) {
-        frame->scoreText->setString(frame->updateScore());
-    }
-    if (!frame->checkFinish() && nextQuestion) {
-        nextQuestion();
-    }
-}
-
-void GameLayer::wrongAnswer(GameLayer* frame) {
-    resultThen(false, [frame] { resume(frame); });
-}
-
-void GameLayer::resultThen(bool right, const std::function<void()>& then) {
-    // Feedback already playing would drop the callback and leave the game stopped: it goes on at once.
-    if (SFAnimation::getInstance()->isResultBusy()) {
-        then();
-        return;
-    }
-    SFAnimation::getInstance()->playResultAnimation(right, life.guard(then));
-}
-
-void GameLayer::resume(GameLayer* frame) {
-    if (!frame) {
-        return;
-    }
-    if (frame->roundPhase == Phase::Answering) {
-        frame->setPhase(Phase::Running);
-    } else if (frame->roundPhase == Phase::PausedAnswering) {
-        frame->setPhase(Phase::Paused);
-    }
-}
-
-//----------------------------------------------------------------------------------------------------------------------
-// [SECTION] Drawing lots and sounds
-//----------------------------------------------------------------------------------------------------------------------
-
-std::vector<int> GameLayer::drawDistinct(int first, int last, int n) {
-    std::vector<int> pool;
-    for (int number = first; number <= last; ++number) {
-        pool.push_back(number);
-    }
-    std::vector<int> drawn;
-    while (static_cast<int>(drawn.size()) < n && !pool.empty()) {
-        const int k = drawIndex(static_cast<int>(pool.size()));
-        drawn.push_back(pool[k]);
-        pool.erase(pool.begin() + k);
-    }
-    return drawn;
-}
-
-int GameLayer::drawIndex(int n) {
-    return n <= 0 ? 0 : CommonTools::getInstance()->drawIndex(n);
-}
-
-void GameLayer::playThen(engine::Node* posNode, const std::string& name, const engine::Vec2& pos,
-                         const std::function<void()>& then) {
-    if (name.empty()) {
-        scheduleOnce(life.guard([then](float) { then(); }), 0.f, "unnamedAnimation" + std::to_string(++unnamedSteps));
-        return;
-    }
-    SFAnimation::getInstance()->playAnimation(posNode, name, true, life.guard(then), false, 0, 0, pos);
-}
-
-void GameLayer::answerOption(GameLayer* frame, engine::Ref* sender, const std::function<void()>& onRight) {
-    if (engine::Node* option = takeOptionClick(frame, sender)) {
-        playEffectOver(option, onRight);
-    }
-}
-
-void GameLayer::playEffectOver(engine::Node* option, const std::function<void()>& then) {
-    const engine::Vec2 at(option->getPositionX(), option->getPositionY() + option->getContentSize().height * 0.5f);
-    playThen(option, GameManager::getInstance()->getAnimation("Effect"), at, then);
-    playEffectSound();
-}
-
-void GameLayer::playEffectSound(const std::string& role) {
-    const std::string sound = GameManager::getInstance()->getMusic(role);
-    if (!sound.empty()) {
-        AudioManager::getInstance()->playVoice(sound, nullptr, false);
-    }
 }

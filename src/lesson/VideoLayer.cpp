@@ -21,8 +21,9 @@
 #include "net/HttpManager.h"
 #include "net/MovieCheck.h"
 #include "platform/FileUtils.h"
+#include "render/Texture2D.h"
+#include "render/TextureCache.h"
 #include "scene/Scene.h"
-#include "scene/Sprite.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
@@ -84,10 +85,7 @@ void VideoLayer::initRes() {
     moviePaths(kind, picture, video);
 
     if (auto* still = widgetOf<engine::ui::ImageView>(root, "PerImg")) {
-        still->loadTexture(picture);
-        if (engine::Sprite* probe = picture.empty() ? nullptr : engine::Sprite::create(picture)) {
-            still->setContentSize(probe->getContentSize() * engine::Director::getInstance()->getContentScaleFactor());
-        }
+        showStill(still, picture);
     }
     // An opening whose movie is not on this computer (the lecture before was never fetched) has nothing to play:
     // no play button, and the title ribbon tells the missing file without holding up the lesson.
@@ -110,6 +108,22 @@ void VideoLayer::initRes() {
             finish->addClickEventListener(life.guard([this](engine::Ref* sender) { saveScore(sender); }));
         }
     }
+}
+
+void VideoLayer::showStill(engine::ui::ImageView* still, const std::string& picture) {
+    if (picture.empty()) {
+        still->loadTexture(picture);
+        return;
+    }
+    engine::Director::getInstance()->getTextureCache()->addImageAsync(
+        picture, life.guard([still, picture](engine::Texture2D* texture) {
+            // A picture that could not be decoded shows the missing picture's box, with its log line.
+            still->loadTexture(picture);
+            if (texture) {
+                still->setContentSize(texture->getContentSize() *
+                                      engine::Director::getInstance()->getContentScaleFactor());
+            }
+        }));
 }
 
 void VideoLayer::showTitle(engine::Node* root, const std::string& text) {

@@ -14,6 +14,9 @@ namespace engine {
 class Node;
 class Ref;
 class Scene;
+namespace ui {
+class ImageView;
+}
 } // namespace engine
 
 class VideoLayer : public BaseLayer {
@@ -44,6 +47,8 @@ private:
     // The title ribbon shown with the text.
     static void showTitle(engine::Node* root, const std::string& text);
     static void openPlayer(engine::Scene* scene, const std::string& path);
+    // The still is decoded on the texture cache's worker, so the page's first frame does not wait for it.
+    void showStill(engine::ui::ImageView* still, const std::string& picture);
 
     // This page's upload is out: its results go once at a time.
     bool uploading = false;

@@ -193,6 +193,7 @@ void TouTopicScene::alignThumbnailStrip() {
 }
 
 void TouTopicScene::onPrevPage() {
+    pagingStep = -1;
     page = std::max(page - 1, 1);
     if (--thumbSlot < 1) {
         thumbSlot = 1;
@@ -202,6 +203,7 @@ void TouTopicScene::onPrevPage() {
 }
 
 void TouTopicScene::onNextPage() {
+    pagingStep = 1;
     if (engine::FileUtils::getInstance()->isFileExist(pagePath(page + 1))) {
         ++page;
         if (++thumbSlot > kThumbSlots) {
@@ -218,6 +220,7 @@ void TouTopicScene::onThumbnailClicked(Node*, int slot) {
         return;
     }
     thumbSlot = slot;
+    pagingStep = number < page ? -1 : 1;
     page = number;
     showPage();
 }
@@ -297,10 +300,11 @@ void TouTopicScene::releaseHiddenPages() {
                 kept.insert(pagePath(number));
             }
         }
-        for (int number : {page - 1, page, page + 1}) {
-            if (number >= 1 && number <= pageCount) {
-                kept.insert(pagePath(number));
-            }
+        if (page >= 1 && page <= pageCount) {
+            kept.insert(pagePath(page));
+        }
+        for (int number : pagesAround()) {
+            kept.insert(pagePath(number));
         }
     }
     auto* cache = engine::Director::getInstance()->getTextureCache();
@@ -312,11 +316,21 @@ void TouTopicScene::releaseHiddenPages() {
     keptPictures = std::move(kept);
 }
 
+std::vector<int> TouTopicScene::pagesAround() const {
+    std::vector<int> around;
+    for (int number : {page + pagingStep, page - pagingStep, page + 2 * pagingStep}) {
+        if (number >= 1 && number <= pageCount) {
+            around.push_back(number);
+        }
+    }
+    return around;
+}
+
 void TouTopicScene::prefetchNeighbours() {
     auto* cache = engine::Director::getInstance()->getTextureCache();
-    for (int number : {page + 1, page - 1}) {
+    for (int number : pagesAround()) {
         const std::string path = pagePath(number);
-        if (number < 1 || number > pageCount || cache->getTextureForKey(path) || decoding.count(path)) {
+        if (cache->getTextureForKey(path) || decoding.count(path)) {
             continue;
         }
         decoding.insert(path);

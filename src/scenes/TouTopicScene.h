@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/BaseScene.h"
 #include "common/LifeToken.h"
@@ -58,16 +59,21 @@ protected:
 private:
     // Folds the panel to scale 0 or unfolds it to 1 and remembers which.
     void setSettingsOpen(bool open);
-    // Keeps in the texture cache the page pictures on screen and the pages either side of the shown one, and
-    // drops the others, so paging through a long lecture holds only those.
+    // Keeps in the texture cache the page pictures on screen, the pages either side of the shown one and the second
+    // page ahead in the way the teacher pages, and drops the others, so paging through a long lecture holds only
+    // those.
     void releaseHiddenPages();
-    // Decodes the pages either side of the shown one on the loader thread, so the next click finds them ready
-    // or, while the decode runs, shows the page as soon as it arrives.
+    // Decodes the pages either side of the shown one and the second page ahead on the loader thread, the next page
+    // ahead first, so quick clicks find them ready or, while the decode runs, show the page as soon as it arrives.
     void prefetchNeighbours();
+    // The pages to keep decoded beside the shown one: the next ahead, the one behind, the second ahead.
+    std::vector<int> pagesAround() const;
 
     std::set<std::string> keptPictures;
     // Pages on the loader thread; a page or thumbnail waiting for one of them is drawn when it arrives.
     std::set<std::string> decoding;
     bool waitingForDecode = false;
+    // 1 paging forward, -1 back.
+    int pagingStep = 1;
     LifeToken life;
 };

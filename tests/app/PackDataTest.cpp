@@ -173,11 +173,11 @@ TEST_F(PackData, SoundsAreShortAndOneLastsAboutTwoSeconds) {
     for (const char* sound : {"BtnClick.mp3", "RightCommon.mp3", "WrongCommon.mp3", "BGM_Login.mp3"}) {
         const std::string path = FileUtils::getInstance()->fullPathForFilename(sound);
         ASSERT_FALSE(path.empty()) << sound;
-        const double seconds = engine::door::loadSound(path, engine::door::SoundUse::EFFECT).seconds;
+        const double seconds = engine::door::checkSound(path, engine::door::SoundUse::EFFECT).seconds;
         EXPECT_GT(seconds, 0.) << sound;
         EXPECT_LT(seconds, 6.) << sound;
     }
-    const double chime = engine::door::loadSound(FileUtils::getInstance()->fullPathForFilename("RightCommon.mp3"),
+    const double chime = engine::door::checkSound(FileUtils::getInstance()->fullPathForFilename("RightCommon.mp3"),
                                                 engine::door::SoundUse::EFFECT)
                              .seconds;
     EXPECT_NEAR(chime, 2.0, 0.15);

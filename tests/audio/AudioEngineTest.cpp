@@ -19,6 +19,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "door/SoundDoor.h"
+#include "support/Headless.h"
 
 using engine::AudioEngine;
 using State = engine::AudioEngine::AudioState;
@@ -35,6 +36,11 @@ namespace {
 
 constexpr float kFrame = 1 / 60.f;
 
+// The door's check, then its decode for the use, on the calling thread.
+engine::door::SoundLoad load(const std::string& path, engine::door::SoundUse use) {
+    return engine::door::decodeSound(path, engine::door::checkSound(path, use));
+}
+
 // A scratch folder with a 0.5 s WAV, the log and every play2d captured; the mixer closed afterwards.
 class AudioFixture : public ::testing::Test {
 protected:
@@ -44,13 +50,29 @@ protected:
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
         AudioEngine::setPlayObserver([this](const std::string& path, int id) { plays.emplace_back(path, id); });
         ASSERT_TRUE(AudioEngine::preload(wav)); // opens the mixer, whatever it logs
+        AudioEngine::stop(playLoaded(wav));     // waits for the preload's own load
         logLines.clear();
+        plays.clear();
     }
 
     void TearDown() override {
         AudioEngine::end();
         AudioEngine::setPlayObserver(nullptr);
         engine::setLogSink(nullptr);
+    }
+
+    // Frames of no time until the worker's load of the sound has settled: it then plays from its start.
+    static int waitLoaded(int id) {
+        support::waitFor(
+            [id] {
+                return AudioEngine::getState(id) == State::ERROR ||
+                       AudioEngine::getDuration(id) != AudioEngine::TIME_UNKNOWN;
+            },
+            support::kWaitGuardSeconds, 0.f);
+        return id;
+    }
+    static int playLoaded(const std::string& path, bool loop = false, float volume = 1.f) {
+        return waitLoaded(AudioEngine::play2d(path, loop, volume));
     }
 
     static void step(int frames) {
@@ -89,17 +111,20 @@ TEST_F(AudioPlayback, IdsAreUniqueAndNeverReused) {
 
 TEST_F(AudioPlayback, EachSoundGetsItsOwnChannelBeyondThirtyTwo) {
     std::string longWav = audiotest::writeWav(scratch / "long.wav", 3.f);
+    int id = AudioEngine::INVALID_AUDIO_ID;
     for (int i = 0; i < 40; ++i) {
-        int id = AudioEngine::play2d(longWav);
+        id = AudioEngine::play2d(longWav);
         ASSERT_EQ(AudioEngine::getState(id), State::PLAYING);
     }
+    EXPECT_EQ(Mix_Playing(-1), 0); // one load for the forty, on the worker
+    waitLoaded(id);
     EXPECT_EQ(Mix_Playing(-1), 40);
     AudioEngine::stopAll();
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 TEST_F(AudioPlayback, VolumeAppliesAtOnceAndIsClamped) {
-    int id = AudioEngine::play2d(wav, false, 0.25f);
+    int id = playLoaded(wav, false, 0.25f);
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.25f);
     AudioEngine::setVolume(id, 0.75f);
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.75f);
@@ -118,7 +143,7 @@ TEST_F(AudioPlayback, DecodesMp3AndEndsAtItsDuration) {
         ASSERT_EQ(std::getenv("CI"), nullptr) << "sox cannot write MP3: scripts/install-deps.sh brings it";
         GTEST_SKIP() << "sox cannot write MP3 here";
     }
-    int id = AudioEngine::play2d(mp3);
+    int id = playLoaded(mp3);
     ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
     float duration = AudioEngine::getDuration(id);
     EXPECT_GE(duration, 0.5f); // the encoder pads a little
@@ -139,6 +164,7 @@ TEST_F(AudioPlayback, KeepsTimeWhenTheDeviceFailsToOpen) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     int id = AudioEngine::play2d(wav);
     saved ? setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1) : unsetenv("SDL_AUDIODRIVER");
+    waitLoaded(id);
 
     ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
     EXPECT_NEAR(AudioEngine::getDuration(id), 0.5f, 1e-4);
@@ -150,7 +176,7 @@ TEST_F(AudioPlayback, KeepsTimeWhenTheDeviceFailsToOpen) {
 }
 
 TEST_F(AudioFinish, CallbackRunsOnceAtTheDuration) {
-    int id = AudioEngine::play2d(wav);
+    int id = playLoaded(wav);
     std::vector<std::pair<int, std::string>> calls;
     AudioEngine::setFinishCallback(id, [&](int doneId, const std::string& path) { calls.emplace_back(doneId, path); });
     step(15);
@@ -166,7 +192,7 @@ TEST_F(AudioFinish, CallbackRunsOnceAtTheDuration) {
 }
 
 TEST_F(AudioFinish, EndedSoundIsForgottenAndItsChannelHalted) {
-    int id = AudioEngine::play2d(audiotest::writeWav(scratch / "long.wav", 3.f));
+    int id = playLoaded(audiotest::writeWav(scratch / "long.wav", 3.f));
     step(179);
     EXPECT_EQ(Mix_Playing(-1), 1);
     step(2);
@@ -189,7 +215,7 @@ TEST_F(AudioFinish, StopSilencesTheCallback) {
 }
 
 TEST_F(AudioLooping, NeverFinishesAndItsTimeWraps) {
-    int id = AudioEngine::play2d(wav, true);
+    int id = playLoaded(wav, true);
     int calls = 0;
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++calls; });
     int wraps = 0;
@@ -209,15 +235,33 @@ TEST_F(AudioLooping, NeverFinishesAndItsTimeWraps) {
 
 TEST_F(AudioFailures, BadPathsGiveInvalidIdOneLogLineAndTellTheObserver) {
     std::filesystem::create_directory(scratch / "mp3");
-    std::ofstream(scratch / "broken.mp3") << "not a sound";
-    for (const std::string& path :
-         {std::string(), scratch / "missing.mp3", scratch / "mp3", scratch.path + "/", scratch / "broken.mp3"}) {
+    for (const std::string& path : {std::string(), scratch / "missing.mp3", scratch / "mp3", scratch.path + "/"}) {
         size_t linesBefore = logLines.size();
         EXPECT_EQ(AudioEngine::play2d(path), AudioEngine::INVALID_AUDIO_ID) << path;
         EXPECT_EQ(logLines.size(), linesBefore + 1) << path;
         EXPECT_EQ(plays.back(), std::make_pair(path, AudioEngine::INVALID_AUDIO_ID));
     }
-    EXPECT_FALSE(AudioEngine::preload(scratch / "broken.mp3"));
+    EXPECT_FALSE(AudioEngine::preload(scratch / "missing.mp3"));
+}
+
+// A file the door refuses on the worker ends its sound with the door's one line and no callback; the next press is
+// refused at once, without another read.
+TEST_F(AudioFailures, ARefusedFileEndsItsSoundAndIsRefusedAgainAtOnce) {
+    std::ofstream(scratch / "broken.mp3") << "not a sound";
+    const std::string tooLong = audiotest::writeWav(scratch / "long.wav", 181.f, 8000);
+    for (const std::string& path : {scratch / "broken.mp3", tooLong}) {
+        logLines.clear();
+        int calls = 0;
+        const int id = AudioEngine::play2d(path);
+        AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++calls; });
+        EXPECT_EQ(AudioEngine::getState(waitLoaded(id)), State::ERROR) << path;
+        ASSERT_EQ(logLines.size(), 1u) << path;
+        EXPECT_EQ(logLines[0].find("SoundDoor:"), 0u) << logLines[0];
+        EXPECT_EQ(AudioEngine::play2d(path), AudioEngine::INVALID_AUDIO_ID) << path;
+        EXPECT_EQ(logLines.size(), 2u) << path;
+        EXPECT_FALSE(AudioEngine::preload(path)) << path;
+        EXPECT_EQ(calls, 0);
+    }
 }
 
 TEST_F(AudioUnknownIds, ReportErrorAndUnknownTime) {
@@ -253,7 +297,7 @@ TEST_F(AudioCache, KeepsDecodedFilesUntilUncached) {
     AudioEngine::uncache(wav);
     EXPECT_EQ(AudioEngine::getState(first), State::ERROR);
     EXPECT_EQ(AudioEngine::getState(otherId), State::PLAYING);
-    EXPECT_NEAR(AudioEngine::getDuration(AudioEngine::play2d(wav)), 1.f, 1e-4);
+    EXPECT_NEAR(AudioEngine::getDuration(playLoaded(wav)), 1.f, 1e-4);
 
     AudioEngine::uncacheAll();
     EXPECT_EQ(AudioEngine::getState(otherId), State::ERROR);
@@ -261,13 +305,13 @@ TEST_F(AudioCache, KeepsDecodedFilesUntilUncached) {
 }
 
 TEST_F(AudioUses, AVoicePastTheEffectCapIsDecodedAndHeard) {
-    int id = AudioEngine::play2d(audiotest::writeWav(scratch / "voice.wav", 60.f, 8000));
+    int id = playLoaded(audiotest::writeWav(scratch / "voice.wav", 60.f, 8000));
     EXPECT_NEAR(AudioEngine::getDuration(id), 60.f, 1e-3);
     EXPECT_EQ(Mix_Playing(-1), 1);
 }
 
 TEST_F(AudioUses, ALongLoopIsStreamedAndItsVolumeFollows) {
-    int id = AudioEngine::play2d(audiotest::writeWav(scratch / "music.wav", 20.f, 8000), true, 0.5f);
+    int id = playLoaded(audiotest::writeWav(scratch / "music.wav", 20.f, 8000), true, 0.5f);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     EXPECT_EQ(Mix_Playing(-1), 0);
     AudioEngine::setVolume(id, 0.25f);
@@ -278,13 +322,21 @@ TEST_F(AudioUses, ALongLoopIsStreamedAndItsVolumeFollows) {
     EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
-TEST_F(AudioUses, ARefusedFileIsRefusedAgainWithoutAnotherDecode) {
-    std::string tooLong = audiotest::writeWav(scratch / "long.wav", 181.f, 8000);
-    for (int press = 0; press < 2; ++press) {
-        logLines.clear();
-        EXPECT_EQ(AudioEngine::play2d(tooLong), AudioEngine::INVALID_AUDIO_ID);
-        ASSERT_EQ(logLines.size(), 1u);
-        EXPECT_EQ(logLines[0].find("SoundDoor:") == 0, press == 0) << logLines[0];
+// A WAV is decoded at the rate and channels asked (the mixer's): its own samples stand at every second frame of
+// twice its rate, with straight lines between, and a mono sound is heard on both sides.
+TEST_F(AudioUses, AWavIsDecodedAtTheRateAndChannelsAsked) {
+    const std::string path = audiotest::writeWav(scratch / "mono.wav", 0.1f, 22050);
+    const auto file = load(path, engine::door::SoundUse::EFFECT).samples;
+    const engine::door::SoundLoad sound =
+        engine::door::decodeSound(path, engine::door::checkSound(path, engine::door::SoundUse::EFFECT), 44100, 2);
+    ASSERT_EQ(sound.rate, 44100);
+    ASSERT_EQ(sound.samples.size(), file.size() * 4);
+    for (size_t k = 0; k + 1 < file.size(); ++k) {
+        const int16_t* frames = &sound.samples[k * 4];
+        ASSERT_EQ(frames[0], file[k]) << k;
+        ASSERT_NEAR(frames[2], (file[k] + file[k + 1]) / 2, 1) << k;
+        ASSERT_EQ(frames[1], frames[0]) << k;
+        ASSERT_EQ(frames[3], frames[2]) << k;
     }
 }
 
@@ -333,7 +385,7 @@ TEST_F(AudioUses, AChunkThatClaimsMoreThanTheFileIsReadAsFarAsTheFileGoes) {
         file.close();
         SdlAllocations allocations;
         for (SoundUse use : {SoundUse::EFFECT, SoundUse::VOICE, SoundUse::MUSIC}) {
-            const engine::door::SoundLoad sound = engine::door::loadSound(path, use);
+            const engine::door::SoundLoad sound = load(path, use);
             EXPECT_TRUE(sound.ok()) << sound.reason;
             if (use != SoundUse::MUSIC) {
                 EXPECT_EQ(sound.samples.size(), 1000u);
@@ -354,7 +406,7 @@ TEST_F(AudioUses, AFormatOfNoChannelsRateOrSizeIsRefused) {
         std::fstream(path, std::ios::binary | std::ios::in | std::ios::out).seekp(offset).write("\0\0", 2);
         logLines.clear();
         for (auto use : {engine::door::SoundUse::EFFECT, engine::door::SoundUse::MUSIC}) {
-            EXPECT_FALSE(engine::door::loadSound(path, use).ok()) << field;
+            EXPECT_FALSE(load(path, use).ok()) << field;
             engine::door::forgetRefusedSounds();
         }
         ASSERT_FALSE(logLines.empty()) << field;
@@ -372,7 +424,7 @@ TEST_F(AudioUses, TheMixerIsGivenAnMp3sAudioAndNeverTheTagsInFrontOfIt) {
     if (std::system(command.c_str()) != 0) {
         GTEST_SKIP() << "ffmpeg cannot write MP3 here";
     }
-    EXPECT_TRUE(engine::door::loadSound(path, engine::door::SoundUse::MUSIC).ok());
+    EXPECT_TRUE(load(path, engine::door::SoundUse::MUSIC).ok());
     Mix_Music* music = engine::door::openMusic(path);
     ASSERT_NE(music, nullptr);
     EXPECT_STREQ(Mix_GetMusicTitleTag(music), "");
@@ -386,7 +438,7 @@ TEST_F(AudioUses, AFileThatStartsAsNeitherWavNorMp3NeverReachesTheMixer) {
     const unsigned char midi[] = {'M', 'T', 'h', 'd', 'R', 'I', 'F', 'F', 0, 0xa7, 0, 0, 'M', 'P', '3', 'E', 0, 0xa7};
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(midi), sizeof midi);
     SdlAllocations allocations;
-    EXPECT_FALSE(engine::door::loadSound(path, engine::door::SoundUse::VOICE).ok());
+    EXPECT_FALSE(load(path, engine::door::SoundUse::VOICE).ok());
     EXPECT_EQ(allocations.count, 0);
 }
 
@@ -400,7 +452,7 @@ TEST_F(AudioShutdown, DirectorEndClosesTheMixerWithoutCallbacks) {
     EXPECT_EQ(AudioEngine::getState(id), State::ERROR);
     director->reset();
 
-    int again = AudioEngine::play2d(wav);
+    int again = playLoaded(wav);
     step(31);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(AudioEngine::getState(again), State::ERROR);

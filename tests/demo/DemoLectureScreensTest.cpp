@@ -69,9 +69,10 @@ TEST_F(DemoLectureScreens, FirstPageGameAndLectureVideoOfEveryLectureShowContent
         topics->contentKind = 7;
         VideoLayer* video = VideoLayer::create();
         engine::Director::getInstance()->getRunningScene()->addChild(video);
-        support::stepFrames(2);
         auto* still = dynamic_cast<engine::ui::ImageView*>(support::findByName("PerImg"));
         ASSERT_NE(still, nullptr);
+        // The still is decoded on the texture cache's worker.
+        support::waitFor([still] { return !still->getTextureFile().empty(); });
         EXPECT_EQ(still->getContentSize().width, 1280.f) << still->getTextureFile();
         sheet.add(support::saveScreenshot("demo_" + identify + "_video"));
     }

@@ -89,7 +89,7 @@ void sound(const uint8_t* data, size_t size) {
     const std::string path = scratch().put("input.mp3", data, size);
     using engine::door::SoundUse;
     for (SoundUse use : {SoundUse::EFFECT, SoundUse::VOICE, SoundUse::MUSIC}) {
-        const engine::door::SoundLoad sound = engine::door::loadSound(path, use);
+        const engine::door::SoundLoad sound = engine::door::decodeSound(path, engine::door::checkSound(path, use));
         if (!sound.ok()) {
             continue;
         }

@@ -14,9 +14,11 @@ enum class Outcome {
     GIVEN_WAY, // a pack or downloaded file refused and the program's own used instead
 };
 
-// What one row may spend: CPU time on the calling thread, the peak growth of the process's resident memory while
-// the door runs (over where it stood before), and bytes left under the scratch folder past the sample itself. A
-// refused sample leaves no bytes at all, whatever its budget.
+// What one row may spend: CPU time of the calling thread (its wall time may reach ten times that, or ten times the
+// other threads' budget below, so a wait for another thread is caught too), the peak growth of the process's resident
+// memory while the door runs (over where it stood before), and bytes left under the scratch folder past the sample
+// itself. A refused sample leaves no bytes at all, whatever its budget. The sanitizer builds stretch the time and
+// memory budgets.
 struct Budget {
     double callingThreadMs = 250;
     double growthMiB = 150;

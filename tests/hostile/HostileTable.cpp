@@ -21,7 +21,6 @@ const std::vector<Row>& table() {
     constexpr ReplyDoor::Kind OTHER_REPLY = ReplyDoor::Kind::OTHER;
     constexpr uint64_t kMiB16 = 16 << 20;
     constexpr uint64_t kMiB256 = 256 << 20;
-    using enum engine::door::SoundUse;
     using enum engine::door::PictureUse;
     static const std::vector<Row> rows = {
         // Pictures.
@@ -76,23 +75,36 @@ const std::vector<Row>& table() {
          {250, 150, 150, 1000}},
         {"picture.heads.500", "PupilChain::start", classOfHeads(500, 1024), readClass(), PASSES, {250, 150, 150, 5000}},
 
-        // Sounds.
-        // 5 s and 180 s at 22050 and 8000 Hz; 2500 frames of 576 samples at 8 kHz are 180 s; 16 MiB.
-        {"sound.effectSeconds.at", "engine::door::loadSound", wavOfFrames(110250, 22050), loadSoundFor(EFFECT), PASSES},
-        {"sound.effectSeconds.past", "engine::door::loadSound", wavOfFrames(110251, 22050), loadSoundFor(EFFECT), REFUSED},
-        {"sound.voiceSeconds.at", "engine::door::loadSound", wavOfFrames(1440000, 8000), loadSoundFor(VOICE), PASSES},
-        {"sound.voiceSeconds.past", "engine::door::loadSound", wavOfFrames(1440001, 8000), loadSoundFor(VOICE), REFUSED},
-        {"sound.voiceSeconds.longMp3", "engine::door::loadSound", mp3OfFrames(231250), loadSoundFor(VOICE), REFUSED},
-        {"sound.musicStreamed.longMp3", "engine::door::loadSound", mp3OfFrames(231250), loadSoundFor(MUSIC), BOUNDED},
-        {"sound.decodedSamples.at", "engine::door::loadSound", mp3OfFrames(2500, 28), loadSoundFor(VOICE), PASSES},
-        {"sound.decodedSamples.past", "engine::door::loadSound", mp3OfFrames(2501, 28), loadSoundFor(VOICE), REFUSED},
-        {"sound.fileBytes.at", "engine::door::loadSound", wavOfBytes(16777216), loadSoundFor(VOICE), PASSES},
-        {"sound.fileBytes.past", "engine::door::loadSound", wavOfBytes(16777217), loadSoundFor(VOICE), REFUSED},
-        {"sound.content.mp3", "engine::door::loadSound", mp3OfFrames(100), loadSoundFor(VOICE), PASSES},
-        {"sound.content.flacNamedMp3", "engine::door::loadSound", flacWithMp3Padding(100), loadSoundFor(VOICE), REFUSED},
-        // A voice that plays is decoded whole on the calling thread (a 180 s one in some 400 ms).
-        {"sound.packClick.at", "engine::AudioEngine::play2d", packClick(1440000), playPackClick(), PASSES, {1000, 150}},
+        // Sounds, played as the screens play them: checked and decoded on the audio's worker. The runner holds the
+        // worker to 250 ms of CPU and the calling thread (the main loop) to 25 ms; a file refused by its claim is
+        // never read whole (40 MiB). 180 s at 8000 Hz; 70 frames of 576 samples at 8 kHz decode to under 5 s, 71 over; 16 MiB.
+        {"sound.voiceSeconds.at", "engine::AudioEngine::play2d", wavOfFrames(1440000, 8000), playSound(), PASSES},
+        {"sound.voiceSeconds.past", "engine::AudioEngine::play2d", wavOfFrames(1440001, 8000), playSound(), REFUSED},
+        {"sound.voiceSeconds.wav8.at", "engine::AudioEngine::play2d", wavOfFrames(1440000, 8000, 8), playSound(), PASSES},
+        {"sound.voiceSeconds.wav8.past", "engine::AudioEngine::play2d", wavOfFrames(1440001, 8000, 8), playSound(), REFUSED},
+        {"sound.voiceSeconds.longMp3", "engine::AudioEngine::play2d", mp3OfFrames(231250), playSound(), REFUSED},
+        {"sound.musicStreamed.longMp3", "engine::AudioEngine::play2d", mp3OfFrames(231250), playSound(true), BOUNDED},
+        {"sound.decodedSamples.at", "engine::AudioEngine::play2d", mp3OfFrames(70, 28), playSound(), PASSES},
+        {"sound.decodedSamples.past", "engine::AudioEngine::play2d", mp3OfFrames(71, 28), playSound(), REFUSED},
+        {"sound.fileBytes.at", "engine::AudioEngine::play2d", wavOfBytes(16777216), playSound(), PASSES},
+        {"sound.fileBytes.past", "engine::AudioEngine::play2d", wavOfBytes(16777217), playSound(), REFUSED},
+        {"sound.fileBytes.imaAdpcm", "engine::AudioEngine::play2d", adpcmWavOfBytes(0x11, 8000, 16777216), playSound(), REFUSED, {250, 40}},
+        {"sound.rate.at", "engine::AudioEngine::play2d", wavOfFrames(480000, 48000), playSound(), PASSES},
+        {"sound.rate.past", "engine::AudioEngine::play2d", wavOfFrames(480010, 48001), playSound(), REFUSED},
+        {"sound.rate.384kHz", "engine::AudioEngine::play2d", wavOfFrames(3840000, 384000), playSound(), REFUSED},
+        {"sound.rate.msAdpcm384kHz", "engine::AudioEngine::play2d", adpcmWavOfBytes(2, 384000, 16320000), playSound(), REFUSED, {250, 40}},
+        {"sound.wavChunks.at", "engine::AudioEngine::play2d", wavOfChunks(63), playSound(), PASSES},
+        {"sound.wavChunks.past", "engine::AudioEngine::play2d", wavOfChunks(64), playSound(), REFUSED},
+        {"sound.tags.at", "engine::AudioEngine::play2d", mp3BehindTags(4, 100), playSound(), PASSES},
+        {"sound.tags.past", "engine::AudioEngine::play2d", mp3BehindTags(5, 100), playSound(), REFUSED},
+        {"sound.tags.chain", "engine::AudioEngine::play2d", mp3BehindTags(1600000, 56), playSound(), REFUSED},
+        {"sound.content.mp3", "engine::AudioEngine::play2d", mp3OfFrames(100), playSound(), PASSES},
+        {"sound.content.flacNamedMp3", "engine::AudioEngine::play2d", flacWithMp3Padding(100), playSound(), REFUSED},
+        {"sound.packClick.at", "engine::AudioEngine::play2d", packClick(1440000), playPackClick(), PASSES},
         {"sound.packClick.past", "engine::AudioEngine::play2d", packClick(1440001), playPackClick(), GIVEN_WAY},
+        {"sound.question.tags.chain", "SoundFile::keepIfSound", mp3BehindTags(1600000, 56), keepQuestionSound(), REFUSED},
+        {"sound.question.longMp3", "SoundFile::keepIfSound", mp3OfFrames(231250), keepQuestionSound(), REFUSED},
+        {"sound.question.fileBytes.at", "SoundFile::keepIfSound", wavOfBytes(16777216), keepQuestionSound(), PASSES},
 
         // Text.
         {"text.characters.at", "engine::Label", wordsOf(8192, 80), labelIn(13, 0, 0), PASSES},

@@ -119,6 +119,19 @@ TEST_F(OpaquePictures, PicturesWithoutAlphaAreKeptInTheTargetFormat) {
     EXPECT_FALSE(translucent->isOpaque(SDL_Rect{3, 3, 34, 25}));
 }
 
+// The opacity is read in place from each 32-bit layout, its alpha in any byte, across more than one 64-texel word.
+TEST_F(OpaquePictures, OpaqueTexelsAreFoundWhicheverByteHoldsTheAlpha) {
+    for (const uint32_t format :
+         {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_BGRA8888}) {
+        Texture2D* texture = noiseTexture(70, 20, format, 10, true);
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        EXPECT_FALSE(texture->isOpaque());
+        EXPECT_TRUE(texture->isOpaque(SDL_Rect{3, 3, 64, 14}));
+        EXPECT_FALSE(texture->isOpaque(SDL_Rect{3, 3, 65, 14}));
+        EXPECT_FALSE(texture->isOpaque(SDL_Rect{3, 2, 64, 14}));
+    }
+}
+
 TEST_F(OpaquePictures, UnscaledAndStretchedPicturesMatchTheBlendedOnes) {
     const Renderer::Stats done = expectSamePixels([](Node* scene) {
         const uint32_t formats[] = {SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888};

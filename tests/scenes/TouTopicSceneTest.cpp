@@ -8,10 +8,10 @@
 #include "audio/AudioEngine.h"
 #include "base/StringUtils.h"
 #include "common/AudioManager.h"
+#include "common/FileManager.h"
 #include "common/GDataManager.h"
 #include "common/PlistManager.h"
 #include "common/UITools.h"
-#include "common/FileManager.h"
 #include "render/TextureCache.h"
 #include "scenes/TouTopicScene.h"
 #include "support/DemoTopics.h"
@@ -108,11 +108,28 @@ TEST_F(PageViewer, PagingMovesTheMarkerThenTheStripAndStopsAtBothEnds) {
         const bool end = (step.slot == 1 && step.page == 1) || (step.slot == 6 && step.page == 10);
         EXPECT_EQ(shownFile("Img_Bg1"), end ? "TouTopic/TouTopic_Img_Bg1.png" : "TouTopic/TouTopic_Img_Bg2.png");
     }
-    // Only the pictures on screen and the pages either side of the shown one stay cached.
+    // Only the pictures on screen, the pages either side of the shown one and the second page ahead stay cached.
     auto* cache = engine::Director::getInstance()->getTextureCache();
-    for (int p = 8; p <= 10; ++p) {
+    for (int p = 9; p <= 10; ++p) {
         EXPECT_EQ(cache->getTextureForKey(viewer->pagePath(p)), nullptr) << p;
     }
+}
+
+// Quick clicks find the page after the next one decoded too, past the thumbnails, in the way the teacher pages.
+TEST_F(PageViewer, TheSecondPageAheadIsDecodedBeforeItsClick) {
+    TouTopicScene* viewer = open(10);
+    ASSERT_NE(viewer, nullptr);
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    const auto decoded = [&](int page) {
+        return support::waitFor([&] { return cache->getTextureForKey(viewer->pagePath(page)) != nullptr; });
+    };
+    support::click(support::findByName("Img_Nav6"));
+    support::click("Btn_Next");
+    EXPECT_TRUE(decoded(9)) << "paging forward from page 7";
+    for (int click = 0; click < 4; ++click) {
+        support::click("Btn_NavLeft");
+    }
+    EXPECT_TRUE(decoded(1)) << "paging back from page 3, the strip showing pages 2 to 7";
 }
 
 TEST_F(PageViewer, FewOrNoPagesLeaveTheMissingOnesOut) {

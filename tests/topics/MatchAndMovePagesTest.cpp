@@ -185,7 +185,7 @@ TEST_F(MatchAndMovePages, ListeningQuizWantsTheVoiceBeforeEachAnswer) {
     const int answers[] = {2, 4, 1};
     for (int step = 0; step < 3; ++step) {
         ASSERT_TRUE(support::click("Btn_ContVoice"));
-        ASSERT_TRUE(support::stepUntil([] { return manage()->voiceBusy; }));
+        ASSERT_TRUE(support::waitFor([] { return manage()->voiceBusy; }));
         const int right = answers[typed<DirOperate>()->getQuestionOrder()[step]];
         playedSounds.clear();
         tap("DirImg" + std::to_string(right % 4 + 1));

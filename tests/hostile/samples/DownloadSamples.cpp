@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Log.h"
+#include "hostile/PacedWait.h"
 #include "net/DownManager.h"
 #include "net/SqManager.h"
 #include "support/Headless.h"
@@ -83,7 +84,7 @@ Run downloadFile() {
             finished = true;
             succeeded = ok;
         };
-        const bool ended = support::waitFor([&] { return finished; });
+        const bool ended = pacedWaitFor([&] { return finished; });
         DownManager::destroyInstance();
         return ended && succeeded && arrivedWhole(body) ? Outcome::PASSES : Outcome::REFUSED;
     };
@@ -96,7 +97,7 @@ Run downloadUpdater() {
         bool failed = false;
         engine::setLogSink([&failed](const std::string& line) { failed |= line.find("Downloader: ") == 0; });
         DownManager::getInstance()->downloadUpdater({"", server.url("/body"), body.path, "updater"});
-        support::waitFor([&] { return failed || arrivedWhole(body); });
+        pacedWaitFor([&] { return failed || arrivedWhole(body); });
         engine::setLogSink(nullptr);
         const bool whole = arrivedWhole(body);
         // The arrived body is queued for its extraction: not this row's.
