@@ -1,7 +1,8 @@
 // Pictures at the caps through the client, headless against the demo server on 127.0.0.1, frames paced at the
 // program's 60 a second: the simple question game over 20 questions whose pictures (a content and two options each)
 // are 4096 x 4096, downloaded through the game's overlay and answered page by page; and the lecture click to the
-// sign-in for a class of 500 pupils whose heads are 1024 x 1024. Beside each, in the same run, the demo's own: its
+// sign-in for a class of 500 pupils whose heads are 1024 x 1024, and for 100 pupils whose heads of 16 MiB are
+// refused. Beside each, in the same run, the demo's own: its
 // 3 questions and its class of 9. Measured: the longest frame's own work and the process's peak resident memory
 // (each case in a process of its own; the sign-in measured on a session's second road). Goal for the large cases:
 // no frame over 100 ms, peak under 500 MB.
@@ -47,6 +48,8 @@ namespace {
 constexpr int kQuestions = 20;
 constexpr int kPupils = 500;
 constexpr int kLargeClass = 140;
+constexpr int kRefusedClass = 141;
+constexpr int kRefusedPupils = 100;
 
 // One grey picture of side x side, its bytes.
 std::string greyPng(const fs::path& dir, int side) {
@@ -83,8 +86,20 @@ void writeLargeData(const fs::path& data) {
         pupils += std::string(i > 1 ? "," : "") + "{\"id\":" + std::to_string(9000 + i) + ",\"name\":\"Pupil " +
                   std::to_string(i) + "\",\"sex\":\"1\",\"pic\":\"/files/heads/" + name + "\",\"picSuffix\":\".png\"}";
     }
+    // Class 141: 100 heads of 16 MiB, the most a download keeps, each a 1024 x 1024 picture with 16 MiB of
+    // anything after it, refused as a head.
+    std::string refused;
+    const std::string padded = head + std::string((16u << 20) - head.size(), '\0');
+    for (int i = 1; i <= kRefusedPupils; ++i) {
+        const std::string name = "huge" + std::to_string(i) + ".png";
+        std::ofstream(data / "files/heads" / name, std::ios::binary) << padded;
+        refused += std::string(i > 1 ? "," : "") + "{\"id\":" + std::to_string(8000 + i) + ",\"name\":\"Pupil " +
+                   std::to_string(i) + "\",\"sex\":\"2\",\"pic\":\"/files/heads/" + name + "\",\"picSuffix\":\".png\"}";
+    }
     std::string students = engine::FileUtils::getInstance()->getStringFromFile((data / "students.json").string());
-    students.insert(students.find("\"classes\": {") + 12, "\"" + std::to_string(kLargeClass) + "\":[" + pupils + "],");
+    students.insert(students.find("\"classes\": {") + 12, "\"" + std::to_string(kLargeClass) + "\":[" + pupils + "]," +
+                                                              "\"" + std::to_string(kRefusedClass) + "\":[" + refused +
+                                                              "],");
     std::ofstream(data / "students.json") << students;
 }
 
@@ -157,7 +172,10 @@ bool signIn(int classId, Frames& frames) {
     return frames.stepUntil([] { return bench::running<SignScene>(); }) && !frames.stepUntil([] { return false; }, 1.0);
 }
 
-int runCase(bool large, bool questions) {
+enum class Case { QUESTIONS, HEADS, REFUSED_HEADS };
+
+int runCase(bool large, Case which) {
+    const bool questions = which == Case::QUESTIONS;
     support::ScratchDir folder;
     const fs::path data = folder.path() + "/data";
     fs::copy(courseware::CoursewareServer::defaultDataDir(), data, fs::copy_options::recursive);
@@ -187,11 +205,14 @@ int runCase(bool large, bool questions) {
     {
         bench::PacedFrames pace;
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak from here on
-        done = questions ? playQuestions(frames) : signIn(large ? kLargeClass : 101, frames);
+        const int classId = which == Case::REFUSED_HEADS ? kRefusedClass : kLargeClass;
+        done = questions ? playQuestions(frames) : signIn(large ? classId : 101, frames);
     }
     const double peak = bench::statusMegabytes("VmHWM:");
     const char* what = questions ? (large ? "20 questions, 60 pictures 4096x4096" : "3 demo questions (reference)")
-                                 : (large ? "500 heads 1024x1024 to the sign-in" : "9 demo heads (reference)");
+                       : which == Case::REFUSED_HEADS ? "100 heads of 16 MiB refused, to the sign-in"
+                       : large                        ? "500 heads 1024x1024 to the sign-in"
+                                                      : "9 demo heads (reference)";
     std::printf("%-38s %s  longest frame %7.1f ms%s  peak %6.1f MiB%s  (%.1f MiB before, %d frames)\n", what,
                 done ? "done" : "NOT DONE", frames.longestMs,
                 large ? (frames.longestMs < 100 ? " (< 100: met)" : " (< 100: NOT met)") : "", peak,
@@ -213,11 +234,16 @@ int main() {
     std::printf("load average at the start: %.1f %.1f %.1f\n", load[0], load[1], load[2]);
     std::fflush(stdout);
     int status = 0;
-    for (bool questions : {true, false}) {
-        for (bool large : {false, true}) {
+    const std::pair<bool, Case> cases[] = {{false, Case::QUESTIONS},
+                                           {true, Case::QUESTIONS},
+                                           {false, Case::HEADS},
+                                           {true, Case::HEADS},
+                                           {true, Case::REFUSED_HEADS}};
+    for (const auto& [large, which] : cases) {
+        {
             const pid_t child = fork();
             if (child == 0) {
-                _exit(runCase(large, questions));
+                _exit(runCase(large, which));
             }
             int childStatus = 1;
             if (child < 0 || waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus) ||

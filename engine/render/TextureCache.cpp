@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -182,7 +183,7 @@ std::map<std::string, Texture2D*>::iterator TextureCache::forget(std::map<std::s
 }
 
 void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback, int maxSide,
-                                 int keptSide) {
+                                 int keptSide, bool removeIfUnusable) {
     const std::string full = resolve(path);
     const Use use = useOf(full.empty() ? path : full, maxSide, keptSide);
     if (!full.empty()) {
@@ -220,7 +221,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
             _quit = false;
             _worker = std::thread(&TextureCache::workerLoop, this);
         }
-        _jobs.push_back({candidates(path), path, id, use.maxSide, use.keptSide});
+        _jobs.push_back({candidates(path), path, id, use.maxSide, use.keptSide, removeIfUnusable && full == path});
     }
     _condition.notify_one();
 }
@@ -240,6 +241,10 @@ void TextureCache::workerLoop() {
         std::string used;
         int sourceSide = 0;
         SDL_Surface* surface = decodeFirstOf(job.fullPaths, job.maxSide, job.keptSide, used, sourceSide);
+        if (!surface && job.removeIfUnusable) {
+            std::error_code error;
+            std::filesystem::remove(job.key, error);
+        }
         Director::getInstance()->getScheduler()->performFunctionInMainThread([this, job, surface, used, sourceSide]() {
             Texture2D* texture = nullptr;
             const std::string path = surface || job.fullPaths.empty() ? used : job.fullPaths.front();

@@ -34,8 +34,10 @@ public:
     Texture2D* addImage(const std::string& path, int maxSide = limits::kPictureSide, int keptSide = 0);
     // As addImage, decoded (and scaled) on the worker thread. The callback runs on the main thread; at once
     // (inside the call) when cached or refused by its cached size; with null on failure.
+    // removeIfUnusable: a file given by its full path that does not decode is removed on the worker too (removing
+    // a large file can take milliseconds).
     void addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback,
-                       int maxSide = limits::kPictureSide, int keptSide = 0);
+                       int maxSide = limits::kPictureSide, int keptSide = 0, bool removeIfUnusable = false);
     void unbindImageAsync(const std::string& path);
     void unbindAllImageAsync();
     Texture2D* getTextureForKey(const std::string& path) const;
@@ -65,6 +67,7 @@ private:
         uint64_t id = 0;
         int maxSide = limits::kPictureSide;
         int keptSide = 0;
+        bool removeIfUnusable = false;
     };
     // The caps a path is decoded under: the smallest asked for it so far.
     struct Use {

@@ -14,6 +14,7 @@
 #include "games/SimpleGameManager.h"
 #include "lesson/DownloadLayer.h"
 #include "net/PictureFile.h"
+#include "platform/FileUtils.h"
 #include "render/Texture2D.h"
 #include "render/TextureCache.h"
 #include "ui/ImageView.h"
@@ -109,6 +110,10 @@ int SimpleGame::keptSideOf(const std::string& boxName) const {
 }
 
 void SimpleGame::decodePicture(const std::string& file, int keptSide, std::function<void(bool)> done) {
+    if (!engine::FileUtils::getInstance()->isFileExist(file)) {
+        done(false); // not arrived
+        return;
+    }
     PictureFile::keepIfPictureAsync(file, engine::limits::kPictureBytes, "question picture", false,
                                     engine::limits::kPictureSide, life.guard(std::move(done)), keptSide);
 }

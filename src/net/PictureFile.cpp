@@ -17,7 +17,10 @@ engine::TextureCache* textures() {
 
 void refuse(const std::string& path, const std::string& what) {
     engine::log("%s is not a picture: %s", what.c_str(), path.c_str());
-    engine::FileUtils::getInstance()->removeFile(path);
+    // One refused on the texture cache's worker is removed there.
+    if (engine::FileUtils::getInstance()->isFileExist(path)) {
+        engine::FileUtils::getInstance()->removeFile(path);
+    }
 }
 
 } // namespace
@@ -65,7 +68,7 @@ void keepIfPictureAsync(const std::string& path, uint64_t maxBytes, const char* 
             }
             done(texture != nullptr);
         },
-        maxSide, keptSide);
+        maxSide, keptSide, true);
 }
 
 void keepIfSmallPictureAsync(const std::string& path, uint64_t maxBytes, const char* what, bool arrived,

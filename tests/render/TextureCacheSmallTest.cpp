@@ -5,8 +5,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
+
 #include "base/Director.h"
 #include "base/InputLimits.h"
+#include "platform/FileUtils.h"
 #include "render/Texture2D.h"
 #include "render/TextureCache.h"
 #include "support/Headless.h"
@@ -80,6 +83,24 @@ TEST_F(TextureCacheSmall, ANewPictureGivesBackWhatNoScreenShowsAndIsRefusedWhenS
         texture->release();
     }
     cache()->setBudgetBytes(engine::limits::kPictureMemoryBytes);
+}
+
+// A downloaded file that does not decode is removed on the worker, before its answer reaches the main loop; a
+// file asked for by a name through the search paths (the program's own) never is.
+TEST_F(TextureCacheSmall, AnUnusableFileAskedByItsPathIsRemovedOnTheWorker) {
+    const std::string bad = dir.file("bad.png");
+    engine::FileUtils::getInstance()->writeStringToFile("no picture", bad);
+    const std::vector<std::string> searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
+    engine::FileUtils::getInstance()->addSearchPath(dir.path());
+    for (const std::string& asked : {std::string("bad.png"), bad}) {
+        bool answered = false, existed = true;
+        cache()->addImageAsync(
+            asked, [&](engine::Texture2D*) { answered = true, existed = std::filesystem::exists(bad); },
+            engine::limits::kPictureSide, 0, true);
+        ASSERT_TRUE(support::waitFor([&] { return answered; }));
+        EXPECT_EQ(existed, asked != bad) << asked;
+    }
+    engine::FileUtils::getInstance()->setSearchPaths(searchPaths);
 }
 
 } // namespace
