@@ -119,6 +119,8 @@ void SoundLoader::run() {
             std::unique_lock<std::mutex> lock(_mutex);
             _wake.wait(lock, [this] { return _quit || !_jobs.empty(); });
             if (_quit) {
+                // SDL keeps an error buffer for each thread that set an error; a thread it did not start frees it here.
+                SDL_TLSCleanup();
                 return;
             }
             job = std::move(_jobs.front());
