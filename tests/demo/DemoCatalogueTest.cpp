@@ -16,13 +16,14 @@ static bool fileExists(const std::string& identify, const std::string& folder, c
            std::filesystem::is_regular_file(TEST_PROGRAM_DIR "/Images/" + name.asString());
 }
 
-// Fill pages count a step per place filled right (100105: per answer picture shown): a "Step" beyond never completes.
+// Fill pages count a step per place filled right (100105, 100108: per answer picture shown): a "Step" beyond never
+// completes.
 const struct {
     int first, last;
     const char* places;
-} kFillKinds[] = {{501, 511, "PanelImgs"},        {601, 601, "OperImgs"},        {701, 714, "PanelImgs"},
-                  {100105, 100105, "AnswerImgs"}, {100110, 100111, "PanelImgs"}, {319501, 319502, "OperImgs"},
-                  {319503, 319506, "PanelImgs"}};
+} kFillKinds[] = {{501, 511, "PanelImgs"},        {601, 601, "OperImgs"},         {701, 714, "PanelImgs"},
+                  {100105, 100105, "AnswerImgs"}, {100108, 100108, "AnswerImgs"}, {100110, 100111, "PanelImgs"},
+                  {319501, 319502, "OperImgs"},   {319503, 319506, "PanelImgs"}};
 
 TEST(DemoCatalogue, EveryLectureShowsPagesAndGameToAnswerAndComplete) {
     std::map<std::string, int> perStage;
