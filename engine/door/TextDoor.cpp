@@ -79,7 +79,9 @@ TextBlock layOutText(TTF_Font* font, const std::string& text, int wrapWidth, int
     const int side = limits::kTextSurfaceSide;
     const int lineSkip = std::max(1, TTF_FontLineSkip(font));
     const bool wrap = wrapWidth > 0;
-    const int width = wrap ? std::min(wrapWidth, side) : side;
+    // The render wraps the lines again at the same width, measuring each with its line break as a glyph: a line
+    // leaves room for that glyph, so the render breaks none of them.
+    const int width = wrap ? std::max(1, std::min(wrapWidth, side) - widthOf(font, "\n")) : side;
     const int shownHeight = boxHeight > 0 ? std::min(boxHeight, side) : side;
     // A line partly inside the box is shown; none past the surface's side.
     const size_t maxLines = std::min((shownHeight + lineSkip - 1) / lineSkip, side / lineSkip);
