@@ -1275,8 +1275,17 @@ def demonstration_frames(root, identify, kinds, drawn, done=set()):
             shutil.copyfile(source, os.path.join(folder, "%s%d.png" % (name, f)))
 
 
+def practice(identify):
+    """The lecture's "More practice" items: three of the counting pictures, each answered by its number."""
+    first = int(identify) % 4
+    counts = [(first + i) % 4 + 1 for i in range(3)]
+    return [{"Title": "Count the things %d" % n, "Stem": "How many things are in the picture?", "Type": 1,
+             "CImage": "count%d.png" % k, "AImage": "answer%d.png" % k, "Dubbing": "voice_q.mp3"}
+            for n, k in enumerate(counts, 1)]
+
+
 def write_package(folder, identify, kinds, media, movies):
-    """The lecture's topics, a game of sums and its stand-in movies (movies/<identify>/)."""
+    """The lecture's topics, a game of sums, its practice items and its stand-in movies (movies/<identify>/)."""
     root = os.path.join(folder, identify)
     if os.path.isdir(root):
         shutil.rmtree(root)
@@ -1284,7 +1293,8 @@ def write_package(folder, identify, kinds, media, movies):
     shutil.copytree(os.path.join(movies, identify), os.path.join(root, "mp4"))
     subject = {str(k + 1): [demo_topic(code, type_of(code)) for code in codes] for k, codes in enumerate(kinds)}
     with open(os.path.join(root, "Topic.plist"), "wb") as f:
-        plistlib.dump({"Subject": subject, "Game": games.click_sums(int(identify))}, f, sort_keys=True)
+        plistlib.dump({"Subject": subject, "Game": games.click_sums(int(identify)), "Addition": practice(identify)},
+                      f, sort_keys=True)
     demonstration_frames(root, identify, kinds, os.path.join(folder, ".demo-steps"))
 
 

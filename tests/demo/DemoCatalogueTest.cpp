@@ -72,6 +72,17 @@ TEST(DemoCatalogue, EveryLectureShowsPagesAndGameToAnswerAndComplete) {
             }
         }
         EXPECT_TRUE(topicCount == 0 || answerable > 0) << "no page to answer";
+        // "More practice" lists three items a page: fewer show blank bars.
+        const ValueVector& practice = valueOrNull(plist, "Addition").asValueVector();
+        EXPECT_TRUE(topicCount == 0 || practice.size() >= 3) << "More practice holds " << practice.size();
+        for (const Value& item : practice) {
+            const ValueMap& entry = item.asValueMap();
+            EXPECT_FALSE(valueOrNull(entry, "Title").asString().empty());
+            EXPECT_TRUE(fileExists(id, "TopicImg", valueOrNull(entry, "CImage")) &&
+                        fileExists(id, "TopicImg", valueOrNull(entry, "AImage")) &&
+                        fileExists(id, "mp3", valueOrNull(entry, "Dubbing")))
+                << valueOrNull(entry, "Title").asString();
+        }
         const auto added = pagesShown.emplace(std::make_pair(lecture.type, stems), id);
         EXPECT_TRUE(topicCount == 0 || added.second) << "the same pages as " << added.first->second;
         // Pairs and sorting show "OperImgs", whack-a-mole "AnswerImgs", the other games "SelectImgs" per question.
