@@ -835,9 +835,10 @@ def demo_topic_page(code):
         return topic(code, "Tap the pictures one after another.",
                      dict(base, AniImgs=["stage.png"] * 3), 3, contents=["TopicAni%d" % k for k in (1, 2, 3)])
     if code == 100108:
-        # Two cards show, each tap ticks one; the other four pictures stay hidden.
-        return topic(code, "Tap the two cards to tick them.",
-                     {"OperImgs": shapes(6), "AnswerImgs": ["answer1.png", "answer2.png"]}, 2)
+        # Two cards show under the picture, each tap ticks one; the other four pictures stay hidden.
+        return topic(code, "Two things in the picture: tap both cards to tick them.",
+                     {"OperImgs": shapes(6), "AnswerImgs": ["answer1.png", "answer2.png"], "ContImgs": ["scene2.png"]},
+                     2)
     if code == 100109:
         return topic(code, "Tap each picture.", {"OperImgs": shapes(3), "AnswerImgs": ["answer%d.png" % k for k in
                                                                                        (1, 2, 3)]}, 3)
