@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "base/Director.h"
-#include "common/GDataManager.h"
 #include "common/FileManager.h"
+#include "common/GDataManager.h"
 #include "platform/FileUtils.h"
 #include "scene/Scene.h"
 #include "support/Headless.h"
@@ -108,6 +108,13 @@ std::vector<CatalogueLecture> demoCatalogue() {
         lectures.push_back({item["type"].GetInt(), stage, item["package"].GetString()});
     }
     return lectures;
+}
+
+int catalogueLectures(const std::string& stage) {
+    const std::vector<CatalogueLecture> lectures = demoCatalogue();
+    return static_cast<int>(std::count_if(lectures.begin(), lectures.end(), [&stage](const CatalogueLecture& l) {
+        return l.stage.rfind(stage, 0) == 0;
+    }));
 }
 
 std::string demoPackage(const std::string& identify) {
