@@ -49,9 +49,13 @@ STRINGS = {
     "ScoreStr1": "The login has expired. The class's results are kept and will be sent after you log in again.",
     "ScoreStr2": "The login has expired, and the class's results could not be saved on this computer. They will be "
                  "sent after you log in again: keep the program open until then.",
+    # After a login's upload of the kept lessons, each a line of one tip: the lessons still kept (%d their count)...
     "ScoreStr3": "Lessons whose results could not be sent yet: %d. They are kept and sent again after the next login.",
+    # ... the kept lessons of a damaged file that could not be read (%d), and where the file was set aside (%s) ...
     "ScoreStr4": "Lessons whose kept results could not be read: %d. The damaged file was moved to %s.",
+    # ... the kept lessons the server took (%d) ...
     "ScoreStr5": "Kept lessons sent: %d.",
+    # ... and those that may reach the server twice (%d), their note of being sent having been damaged.
     "ScoreStr6": "Kept lessons that may be sent twice: %d (the note of those sent was damaged).",
     "DbStr1": "The program cannot save its data (res/NetRes/LocalData.db). Lessons still work, but downloads will not "
               "be remembered. Check that the folder can be written.",
@@ -70,6 +74,8 @@ STRINGS = {
     "TeachStr1": "This lecture has no teaching pictures.",
     "NoFileExist": "File not found",
     "SubjectStr1": "Listen to the question first.",
+    # A game's result tip: the pupil (%s), the time of this round (%.1f) and the pupil's best before it (%d, whole
+    # seconds); GameStr3 when there was none.
     "GameStr1": "%s's time: %.1f s. Previous best: %d s.",
     "GameStr2": "Choose a pupil first.",
     "GameStr3": "%s's time: %.1f s.",

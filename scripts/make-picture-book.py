@@ -41,11 +41,11 @@ BOOKS = {
         ("Good night, Mimi.", "#2c3e6b", "moon", "sleep"),
     ],
     "0204010102": [
-        ("Colours Around Us", "#e8d8ff", "sun", "cover"),
+        ("Colours Around Us", "#e8d8ff", "sun", "cover-colours"),
         ("Red, green and blue balls.", "#c8efc0", "cloud", "balls"),
     ],
     "0204020101": [
-        ("Mimi's Friends", "#ffe9b0", "sun", "cover"),
+        ("Mimi's Friends", "#ffe9b0", "sun", "cover-friends"),
         ("Mimi meets a dog.", "#c8efc0", "cloud", "dog"),
         ("Mimi finds a fish.", "#bfe3f8", "sun", "fish"),
     ],
@@ -109,11 +109,19 @@ def page(path, caption, sky, light, scene):
     # The viewer's thumbnail strip lies over the bottom 150 pixels: the scene stands above it.
     c.ellipse(300, 700, 700, 300, "#5f9e4f" if night else "#7cc36a")
     c.ellipse(1000, 720, 600, 280, "#4f8a42" if night else "#6ab35a")
-    if scene == "cover":
+    if scene.startswith("cover"):
         c.rect(240, 150, 1040, 560, 40, pack.with_alpha("#ffffff", 0.85), INK, 6)
         c.text(0, -150, caption, 64, INK)
-        cat(c, 560, 440, 140)
-        fish(c, 820, 450, 90)
+        # What the book itself shows.
+        if scene == "cover-colours":
+            for x, colour in ((500, "#e5533d"), (640, "#43b85c"), (780, "#3aa3e6")):
+                ball(c, x, 440, 55, colour)
+        elif scene == "cover-friends":
+            cat(c, 500, 440, 130)
+            dog(c, 820, 450, 120)
+        else:
+            cat(c, 560, 440, 140)
+            fish(c, 820, 450, 90)
     else:
         cat(c, 560, 440, 150, sleeping=scene == "sleep")
         if scene == "ball":

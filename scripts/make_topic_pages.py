@@ -697,11 +697,14 @@ CODES = {
     "PinYinTopic": codes_of(319001, 319002) + codes_of(319101, 319102) + codes_of(319201, 319222) +
     codes_of(319501, 319506),
 }
-# Each block of types fills demo lectures of its own, so a block that grows never moves another's codes.
+# Each block of types fills the demo lectures of its own packages, a lecture of at most 30 codes each, so a block
+# that grows never moves another's codes. Twelve lectures a stage at most: stage 2 is full, stage 1 has room for
+# 0101010109 to 0101010112.
 LECTURE_BLOCKS = [
-    ["SingleTopic", "ShiZiTopic", "ShowAnswer", "DragImage", "DemoTopic", "SpecialTopic"],
-    ["ClickPlay", "ClickColor", "DragSort", "FillNumSymbol"],
-    ["LineImage", "Jigsaw", "DirOperate", "PinYinTopic"],
+    (["SingleTopic", "ShiZiTopic", "ShowAnswer", "DragImage", "DemoTopic", "SpecialTopic"],
+     ["01010102%02d" % lesson for lesson in range(7, 12)]),
+    (["ClickPlay", "ClickColor", "DragSort", "FillNumSymbol"], ["0101010212"]),
+    (["LineImage", "Jigsaw", "DirOperate", "PinYinTopic"], ["0101010107", "0101010108"]),
 ]
 
 
@@ -832,8 +835,10 @@ def demo_topic_page(code):
         return topic(code, "Tap the pictures one after another.",
                      dict(base, AniImgs=["stage.png"] * 3), 3, contents=["TopicAni%d" % k for k in (1, 2, 3)])
     if code == 100108:
-        return topic(code, "Tap the pictures to find the pairs.",
-                     {"OperImgs": shapes(6), "AnswerImgs": ["answer1.png", "answer2.png"]}, 4)
+        # Two cards show under the picture, each tap ticks one; the other four pictures stay hidden.
+        return topic(code, "Two things in the picture: tap both cards to tick them.",
+                     {"OperImgs": shapes(6), "AnswerImgs": ["answer1.png", "answer2.png"], "ContImgs": ["scene2.png"]},
+                     2)
     if code == 100109:
         return topic(code, "Tap each picture.", {"OperImgs": shapes(3), "AnswerImgs": ["answer%d.png" % k for k in
                                                                                        (1, 2, 3)]}, 3)
@@ -966,23 +971,25 @@ def demo_topic(code, type_name):
     return TOPIC_MAKERS.get(type_name, generic_topic)(code)
 
 
-# Demo lectures: identify code, name, the codes of kinds 1, 2 and 3.
-def lectures():
-    groups, size = [], 3 * MAX_TOPICS_PER_KIND
-    for block in LECTURE_BLOCKS:
-        ordered = [code for type_name in block for code in CODES[type_name]]
-        for start in range(0, len(ordered), size):
-            groups.append(ordered[start:start + size])
-    result = []
-    for n, group in enumerate(groups):
-        third = (len(group) + 2) // 3
-        kinds = [group[0:third], group[third:2 * third], group[2 * third:]]
-        result.append((TOUR_IDENTIFIES[n], kinds))
+# Demo lectures: identify code, the codes of kinds 1, 2 and 3.
+def lectures(blocks=None):
+    result, size = [], 3 * MAX_TOPICS_PER_KIND
+    for types, packages in blocks or LECTURE_BLOCKS:
+        ordered = [code for type_name in types for code in CODES[type_name]]
+        groups = [ordered[start:start + size] for start in range(0, len(ordered), size)]
+        if len(groups) > len(packages):
+            sys.exit("make_topic_pages: the block of %s holds %d codes, %d lectures: give it %d more package(s)"
+                     % (types[0], len(ordered), len(groups), len(groups) - len(packages)))
+        for identify, group in zip(packages, groups):
+            third = (len(group) + 2) // 3
+            result.append((identify, [group[0:third], group[third:2 * third], group[2 * third:]]))
     return result
 
 
-# Twelve lectures a stage at most: the tours follow the lectures of stage 2, the last two those of stage 1.
-TOUR_IDENTIFIES = ["01010102%02d" % lesson for lesson in range(7, 13)] + ["01010101%02d" % lesson for lesson in (7, 8)]
+def tour_identifies():
+    return [identify for _, packages in LECTURE_BLOCKS for identify in packages]
+
+
 CATALOGUE_PACKAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server", "packages")
 
 
@@ -1269,8 +1276,17 @@ def demonstration_frames(root, identify, kinds, drawn, done=set()):
             shutil.copyfile(source, os.path.join(folder, "%s%d.png" % (name, f)))
 
 
+def practice(identify):
+    """The lecture's "More practice" items: three of the counting pictures, each answered by its number."""
+    first = int(identify) % 4
+    counts = [(first + i) % 4 + 1 for i in range(3)]
+    return [{"Title": "Count the things %d" % n, "Stem": "How many things are in the picture?", "Type": 1,
+             "CImage": "count%d.png" % k, "AImage": "answer%d.png" % k, "Dubbing": "voice_q.mp3"}
+            for n, k in enumerate(counts, 1)]
+
+
 def write_package(folder, identify, kinds, media, movies):
-    """The lecture's topics, a game of sums and its stand-in movies (movies/<identify>/)."""
+    """The lecture's topics, a game of sums, its practice items and its stand-in movies (movies/<identify>/)."""
     root = os.path.join(folder, identify)
     if os.path.isdir(root):
         shutil.rmtree(root)
@@ -1278,18 +1294,25 @@ def write_package(folder, identify, kinds, media, movies):
     shutil.copytree(os.path.join(movies, identify), os.path.join(root, "mp4"))
     subject = {str(k + 1): [demo_topic(code, type_of(code)) for code in codes] for k, codes in enumerate(kinds)}
     with open(os.path.join(root, "Topic.plist"), "wb") as f:
-        plistlib.dump({"Subject": subject, "Game": games.click_sums(int(identify))}, f, sort_keys=True)
+        plistlib.dump({"Subject": subject, "Game": games.click_sums(int(identify)), "Addition": practice(identify)},
+                      f, sort_keys=True)
     demonstration_frames(root, identify, kinds, os.path.join(folder, ".demo-steps"))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", required=True)
+    parser.add_argument("--out")
+    parser.add_argument("--list-tours", action="store_true", help="print the demo topic lectures' packages and end")
     parser.add_argument("--packages")
-    parser.add_argument("--sound", required=True, help="a short mp3 copied as every voice of the demo")
+    parser.add_argument("--sound", help="a short mp3 copied as every voice of the demo")
     parser.add_argument("--movies", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server",
                                                          "movies"), help="the lectures' stand-in movies by identify")
     args = parser.parse_args()
+    if args.list_tours:
+        print(";".join(tour_identifies()))
+        return
+    if not args.out or not args.sound:
+        parser.error("--out and --sound are required")
     layouts = os.path.join(args.out, "Layouts")
     os.makedirs(layouts, exist_ok=True)
     documents = {"TopicLayer.csb": topic_layer(), "NavSubBtns.csb": nav_sub_buttons()}

@@ -6,9 +6,10 @@
 Every topic of a package's Topic.plist becomes the demo topic of its layout code (stem, pictures, answers, voices),
 and the package gets the pictures, animation frames and voices those topics name. A question game without options,
 or a lecture without a game, gets ten sums with number cards (the balloon game its own balloons and sounds); the
-stories count the triangles in a picture and the language lectures find a letter instead. A story's tap and reveal
-pages ask about the story itself (story_pages.py). Run it again after changing the demo topics; the files it writes
-are committed.
+stories count the triangles in a picture, the language lectures find a letter and the grade 5 units ask about
+their shapes, ribbons or clocks instead. A story's tap and reveal pages ask about the story itself
+(story_pages.py), a unit's pages about its subject (unit_pages.py). Run it again after changing the demo topics;
+the files it writes are committed.
 """
 
 import argparse
@@ -26,6 +27,7 @@ sys.dont_write_bytecode = True
 import make_topic_pages as pages  # noqa: E402
 import pack_games as games  # noqa: E402
 import story_pages as stories  # noqa: E402
+import unit_pages as units  # noqa: E402
 
 SOUND = os.path.join(HERE, "..", "assets", "Sounds", "BtnClick.mp3")
 # Games whose lectures carry balloons of their own; the other question games use the pack's number cards.
@@ -88,16 +90,29 @@ def with_answers(identify, kinds):
 
 
 def lecture_topic(identify, code, kind):
-    """The demo topic of code; a story's own where the story makes the code's page."""
+    """The demo topic of code; a story's or a unit's own where it makes the code's page."""
     demo = pages.demo_topic(code, pages.type_of(code))
-    return (stories.topic_data(identify, code, kind, demo) if identify in stories.STORIES else None) or demo
+    if identify in stories.STORIES:
+        return stories.topic_data(identify, code, kind, demo) or demo
+    if identify in units.UNITS:
+        return units.topic_data(identify, code, demo) or demo
+    return demo
+
+
+def clear_pictures(folder):
+    """Every picture of the folder but the supplementary items' ("ad<k>_q.png", "ad<k>_a.png")."""
+    if os.path.isdir(folder):
+        for name in os.listdir(folder):
+            if not name.startswith("ad"):
+                os.remove(os.path.join(folder, name))
 
 
 def fill_topics(root, identify, kinds, media, drawn, Canvas):
-    if identify in stories.STORIES:
-        # A story's pictures are its own: none left from an earlier run.
-        shutil.rmtree(os.path.join(root, "TopicImg"), ignore_errors=True)
-        stories.pictures(Canvas, os.path.join(root, "TopicImg"), identify)
+    if identify in stories.STORIES or identify in units.UNITS:
+        # The story's or unit's pictures are its own: none left from an earlier run.
+        own = os.path.join(root, "TopicImg")
+        clear_pictures(own)
+        (stories if identify in stories.STORIES else units).pictures(Canvas, own, identify)
     subject = {str(k): [lecture_topic(identify, code, k) for code in codes]
                for k, codes in enumerate(kinds, 1) if codes}
     for topics in subject.values():
@@ -116,7 +131,9 @@ def choice_game(identify, root, media, pictures, asked):
     folder = os.path.join(root, "GameImg")
     os.makedirs(folder, exist_ok=True)
     for name in pictures:
-        shutil.copyfile(os.path.join(media, "TopicImg", name), os.path.join(folder, name))
+        own = os.path.join(root, "TopicImg", name)
+        shutil.copyfile(own if os.path.isfile(own) else os.path.join(media, "TopicImg", name),
+                        os.path.join(folder, name))
     asked = list(asked)
     rnd.shuffle(asked)
     questions, selects, answers = [], [], []
@@ -131,11 +148,14 @@ def choice_game(identify, root, media, pictures, asked):
 
 
 def subject_game(identify, root, media):
-    """The stories count the things in a picture, the language lectures find a letter; None for other subjects."""
+    """The stories count the things in a picture, the language lectures find a letter, the units ask about their
+    pictures; None for other lectures."""
     if identify.startswith("0307"):
         return choice_game(identify, root, media, ["count%d.png" % k for k in range(1, 5)], TRIANGLE_QUESTIONS)
     if identify.startswith("0102"):
         return choice_game(identify, root, media, pages.letters(pages.LETTERS), letter_questions())
+    if identify in units.UNITS:
+        return choice_game(identify, root, media, *units.game(identify))
     return None
 
 

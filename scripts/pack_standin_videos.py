@@ -5,7 +5,8 @@ stills) with the lecture's name from the catalogue, as the build does for the pa
     scripts/pack_standin_videos.py [--server server] [--jobs 4]
 
 Every lecture with a lesson gets its lecture and summary movies, and its supplementary one when it has
-supplementary items; the topic tours, whose packages are drawn at build time, get theirs in server/movies/<identify>/.
+supplementary items; the topic tours, whose packages are drawn at build time, get all three in
+server/movies/<identify>/.
 The movies are 320x180, one second long, so the committed packages stay small; their stills are 1280x720, as the
 lesson page shows them. Packages listed in MOVIE_PACKAGES (server/CMakeLists.txt) get full movies at build time and
 are left alone.
@@ -73,7 +74,8 @@ def main():
         if os.path.isdir(package):
             folder, wanted = os.path.join(package, "mp4"), movies(package)
         else:
-            folder, wanted = os.path.join(args.server, "movies", identify), ["LecMovie", "SumMovie"]
+            # The topic tours, with their practice items.
+            folder, wanted = os.path.join(args.server, "movies", identify), ["LecMovie", "SumMovie", "AddMovie"]
         jobs += [(os.path.join(folder, base + ".mp4"), names[identify] + SUFFIXES[base]) for base in wanted]
     # Each movie is made with one thread, so a few at a time.
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:

@@ -379,6 +379,7 @@ TEACHING = {"0204010101": ["Read the cover together", "Point at each picture", "
             "0204010102": ["Read the cover together", "Name each colour you see", "Ask: what else is red?"],
             "0204020101": ["Read the cover together", "Who does Mimi meet?", "Ask: what does Mimi find?"]}
 PICTURE = (480, 270)
+INK_LEAF = "#5d4037"
 
 
 def fruit_row(c, count, colour, leaf, x0, y, size=40, gap=10):
@@ -389,23 +390,75 @@ def fruit_row(c, count, colour, leaf, x0, y, size=40, gap=10):
 
 
 def item_pictures(Canvas, folder, k, item):
-    title, stem, kind, count, change = item
-    name, colour, leaf = FRUIT[(k - 1) % len(FRUIT)]
+    """The question and answer pictures of item k: its things counted, a letter and its word for a reading item."""
+    title, stem, kind, count, change = item[:5]
+    name, colour, leaf = item[5] if len(item) > 5 else FRUIT[(k - 1) % len(FRUIT)]
     w, h = PICTURE
     answer = count + change
     for suffix, shown_count, text in [("q", count, "?"), ("a", answer, str(answer))]:
         c = Canvas(w, h)
         c.rect(2, 2, w - 3, h - 3, 24, "#fffdf5", "#e0c9a6", 4)
+        if name == "letter":
+            # count is the word's place in LETTER_WORDS: its first letter, then the word as the answer.
+            letter, word = LETTER_WORDS[count][0], LETTER_WORDS[count]
+            c.text(-70, -10, letter, 120, BLUE_EDGE)
+            text = "?" if suffix == "q" else word
+            c.text(110, -10, text, 72 if suffix == "q" else 56, GREEN if suffix == "a" else MUTED)
+            c.save(os.path.join(folder, "TopicImg", "ad%d_%s.png" % (k, suffix)))
+            continue
         rows = [min(shown_count, 6), max(0, shown_count - 6)]
         for r, n in enumerate(rows):
             if n:
                 fruit_row(c, n, colour, leaf, 40, 80 + 70 * r)
         if suffix == "q" and change:
+            # Beside the first row, clear of the answer disc.
             sign = "+%d" % change if change > 0 else "%d" % change
-            c.text(150, 70, sign, 44, GREEN if change > 0 else RED)
+            c.text(40 + min(count, 6) * 50 + 30 - w / 2, 80 - h / 2, sign, 44, GREEN if change > 0 else RED)
         c.circle(w - 70, h - 70, 46, BLUE if suffix == "q" else GREEN, WHITE, 4)
         c.text(w / 2 - 70, h / 2 - 70, text, 48, WHITE)
         c.save(os.path.join(folder, "TopicImg", "ad%d_%s.png" % (k, suffix)))
+
+
+# The reading items of the language lectures: a word each, asked by its first letter.
+LETTER_WORDS = ["bus", "pen", "map", "egg", "owl", "ant"]
+
+
+def counting_items(seed, things, big=False, who=None):
+    """Three items over the things (plural name, colour, leaf): count them, some more, some taken away; who, a
+    story's hero and friend, tells the sums."""
+    rnd = __import__("random").Random(seed)
+    plural = things[0]
+    top = 12 if big else 6
+    count = rnd.randint(top // 2 + 1, top)
+    start, more = rnd.randint(2, top // 2), rnd.randint(2, 3)
+    left, away = rnd.randint(4, top - 1), rnd.randint(2, 3)
+    if who:
+        hero, friend = who
+        return [("Count the %s" % plural, "How many %s does the %s find?" % (plural, hero), 1, count, 0, things),
+                ("%d more %s" % (more, plural), "The %s has %d %s and finds %d more. How many now?"
+                 % (hero, start, plural, more), 2, start, more, things),
+                ("%s for the %s" % (plural.capitalize(), friend), "The %s has %d %s and gives %d to the %s. How "
+                 "many are left?" % (hero, left, plural, away, friend), 2, left, -away, things)]
+    return [("Count the %s" % plural, "How many %s can you see?" % plural, 1, count, 0, things),
+            ("%d more %s" % (more, plural), "There are %d %s. %d more come. How many now?" % (start, plural, more),
+             2, start, more, things),
+            ("Fewer %s" % plural, "There are %d %s. %d are eaten. How many are left?" % (left, plural, away), 2,
+             left, -away, things)]
+
+
+def practice_items(identify, grade):
+    """The "More practice" items of a lecture that has none of its own: the stories count their things, the
+    language lectures read words by their first letter, the others count and add fruit."""
+    import story_pages
+    seed = int(identify)
+    if identify in story_pages.STORIES:
+        characters, plural = story_pages.STORIES[identify][:2]
+        return counting_items(seed, (plural, story_pages.THINGS[plural], INK_LEAF), who=characters[:2])
+    if identify[2:4] == "02":
+        first = seed % len(LETTER_WORDS)
+        return [("The letter %s" % LETTER_WORDS[n][0], "Say a word that starts with the letter %s." % LETTER_WORDS[n][0],
+                 1, n, 0, ("letter", "", "")) for n in ((first + i) % len(LETTER_WORDS) for i in range(3))]
+    return counting_items(seed, FRUIT[seed % len(FRUIT)], big=grade >= 5)
 
 
 def reading(path, k):
@@ -482,8 +535,19 @@ def teaching_pictures(Canvas, folder, steps, things):
         c.save(os.path.join(folder, "Teach%d.png" % k))
 
 
+def lesson_packages(packages):
+    """identify -> grade of every catalogue package a lesson player opens (the picture books open none)."""
+    import json
+    with open(os.path.join(packages, "..", "data", "courses.json"), encoding="utf-8") as f:
+        courses = json.load(f)
+    return {course["package"]: course["grade"] for course in courses
+            if course["type"] != 2 and os.path.isfile(os.path.join(packages, course["package"], "Topic.plist"))}
+
+
 def make_demo_content(packages, Canvas):
-    for identify, items in ADDITION.items():
+    lessons = lesson_packages(packages)
+    every = {identify: ADDITION.get(identify) or practice_items(identify, grade) for identify, grade in lessons.items()}
+    for identify, items in sorted(every.items()):
         folder = os.path.join(packages, identify)
         for k, item in enumerate(items, 1):
             item_pictures(Canvas, folder, k, item)

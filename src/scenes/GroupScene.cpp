@@ -67,7 +67,7 @@ bool GroupScene::init() {
     refreshList();
     refreshGroups();
     schedule([this](float dt) { updatePageButtons(dt); }, "GroupPageButtons");
-    startOpeningVideoCheck();
+    opening.startCheck();
     return true;
 }
 

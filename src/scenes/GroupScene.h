@@ -3,17 +3,14 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include <rapidjson/document.h>
 
 #include "base/Geometry.h"
 #include "common/BaseScene.h"
 #include "common/ClassroomRecords.h"
 #include "common/LifeToken.h"
-#include "net/MovieCheck.h"
+#include "scenes/OpeningVideo.h"
 
 namespace engine {
 class Event;
@@ -56,10 +53,6 @@ public:
     int countUnassigned() const;
     // Indexes in the global data's pupils of the signed-in pupils of group g, in list order.
     std::vector<int> getGroupMembers(int group) const;
-    // The previous lecture's summary video; "" when the current lecture is the first, which has none.
-    std::string openingVideoPath() const;
-    void requestCourseFileList();
-    void onCourseFileListReply(const std::string& name, rapidjson::Value& data, const std::string& basePath);
     void enterLesson();
     void onUnassignedConfirmed();
 
@@ -78,14 +71,9 @@ private:
     int pageCount() const;
     // The page within 1 to the page count, and 1 while nobody is left to group.
     int clampedPage() const;
-    // The opening video is there and plays, or is fetched first.
+    // The opening video is there and plays, or is fetched first; the one on disk is checked from the grouping's
+    // start, so the confirm need not wait for it.
     void enterLessonWithOpeningVideo();
-    // The opening video on disk checked while the teacher groups the class, so the confirm need not wait for it.
-    void startOpeningVideoCheck();
-    // Checks the movie off the main thread (a file that does not play is removed), or ends the check begun when the
-    // grouping opened; then runs, in a later frame unless the check is done, with whether it is kept. Nothing else is
-    // checked or entered meanwhile.
-    void checkOpeningVideo(const std::string& movie, const std::function<void(bool kept)>& then);
     // The pupil's head at pos, tagged with the pupil's index.
     engine::Node* addHeadIcon(int index, const engine::Vec2& pos, float scale);
 
@@ -97,8 +85,6 @@ private:
     engine::Vec2 dragStartPos;
     std::vector<engine::Node*> listIcons;
     std::vector<engine::Node*> groupIcons;
-    std::vector<int> wantedFileTypes;
-    std::unique_ptr<MovieCheck> openingVideoCheck;
-    bool awaitingOpeningVideo = false;
+    OpeningVideo opening;
     LifeToken lifeToken;
 };

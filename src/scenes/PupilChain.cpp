@@ -6,9 +6,9 @@
 #include "base/InputLimits.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
+#include "common/FileManager.h"
 #include "common/JsonManager.h"
 #include "net/DownManager.h"
-#include "common/FileManager.h"
 #include "net/NetLimits.h"
 #include "net/PictureFile.h"
 #include "platform/FileUtils.h"
@@ -53,8 +53,8 @@ void PupilChain::start(const rapidjson::Value& data, std::function<void()> done)
             pupil.fileName = name.empty() ? std::string() : name + pupil.suffix;
         }
     }
-    // Every head is asked for before any answer is used; pupils of one head file wait for its first pupil.
-    asking = true;
+    // Pupils of one head file wait for its first pupil, all linked before any head is asked for: a head in the
+    // texture cache answers at once and settles its followers then.
     std::unordered_map<std::string, size_t> leaders;
     for (size_t i = 0; i < pupils.size(); ++i) {
         Pupil& pupil = pupils[i];
@@ -63,11 +63,16 @@ void PupilChain::start(const rapidjson::Value& data, std::function<void()> done)
             continue;
         }
         const auto [leader, first] = leaders.emplace(pupil.fileName, i);
-        if (first) {
-            fetchHead(i);
-        } else {
+        if (!first) {
             pupil.leader = leader->second;
             pupils[leader->second].followers.push_back(i);
+        }
+    }
+    // Every head is asked for before any answer is used.
+    asking = true;
+    for (size_t i = 0; i < pupils.size(); ++i) {
+        if (!pupils[i].settled && pupils[i].leader == i) {
+            fetchHead(i);
         }
     }
     asking = false;

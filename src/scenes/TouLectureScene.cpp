@@ -254,7 +254,8 @@ void TouLectureScene::enterLesson(const CoursewareData& record) {
         requestStudentList();
         break;
     case 4:
-        openLessonPlayer();
+        // No grouping comes first to fetch a missing opening video: it is fetched here.
+        opening.ensure(openLessonPlayer);
         break;
     default:
         engine::log("error subject playmodel : %d", playMode);
@@ -294,8 +295,7 @@ void TouLectureScene::requestStudentList() {
     HttpManager::getInstance()->sendRequest(
         pendingRequest,
         lifeToken.guard([this](const std::string& name, rapidjson::Value& data) { onStudentListReply(name, data); }),
-        true, "union", nullptr,
-        {{"classId", format("%d", GDataManager::getInstance()->classIdSelected)}});
+        true, "union", nullptr, {{"classId", format("%d", GDataManager::getInstance()->classIdSelected)}});
 }
 
 void TouLectureScene::onStudentListReply(const std::string&, rapidjson::Value& data) {

@@ -1,6 +1,6 @@
 // The lecture list of course types 2 to 4: the chosen grade's packages as pages of eight buttons with their
 // download state and progress; a ready lecture opens by the subject's play mode: the question pages (2), the
-// pupils' sign-in (3) or the lesson player (4).
+// pupils' sign-in (3) or the lesson player (4), once the opening video is on disk.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "common/BaseScene.h"
 #include "common/CoursewareData.h"
 #include "common/LifeToken.h"
+#include "scenes/OpeningVideo.h"
 #include "scenes/PupilChain.h"
 
 namespace engine {
@@ -65,5 +66,6 @@ private:
     EnterState enterState = EnterState::Idle;
     std::string pendingRequest;
     PupilChain pupils;
+    OpeningVideo opening;
     LifeToken lifeToken;
 };

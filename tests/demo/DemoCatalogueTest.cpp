@@ -16,13 +16,14 @@ static bool fileExists(const std::string& identify, const std::string& folder, c
            std::filesystem::is_regular_file(TEST_PROGRAM_DIR "/Images/" + name.asString());
 }
 
-// Fill pages count a step per place filled right (100105: per answer picture shown): a "Step" beyond never completes.
+// Fill pages count a step per place filled right (100105, 100108: per answer picture shown): a "Step" beyond never
+// completes.
 const struct {
     int first, last;
     const char* places;
-} kFillKinds[] = {{501, 511, "PanelImgs"},        {601, 601, "OperImgs"},        {701, 714, "PanelImgs"},
-                  {100105, 100105, "AnswerImgs"}, {100110, 100111, "PanelImgs"}, {319501, 319502, "OperImgs"},
-                  {319503, 319506, "PanelImgs"}};
+} kFillKinds[] = {{501, 511, "PanelImgs"},        {601, 601, "OperImgs"},         {701, 714, "PanelImgs"},
+                  {100105, 100105, "AnswerImgs"}, {100108, 100108, "AnswerImgs"}, {100110, 100111, "PanelImgs"},
+                  {319501, 319502, "OperImgs"},   {319503, 319506, "PanelImgs"}};
 
 TEST(DemoCatalogue, EveryLectureShowsPagesAndGameToAnswerAndComplete) {
     std::map<std::string, int> perStage;
@@ -71,6 +72,17 @@ TEST(DemoCatalogue, EveryLectureShowsPagesAndGameToAnswerAndComplete) {
             }
         }
         EXPECT_TRUE(topicCount == 0 || answerable > 0) << "no page to answer";
+        // "More practice" lists three items a page: fewer show blank bars.
+        const ValueVector& practice = valueOrNull(plist, "Addition").asValueVector();
+        EXPECT_TRUE(topicCount == 0 || practice.size() >= 3) << "More practice holds " << practice.size();
+        for (const Value& item : practice) {
+            const ValueMap& entry = item.asValueMap();
+            EXPECT_FALSE(valueOrNull(entry, "Title").asString().empty());
+            EXPECT_TRUE(fileExists(id, "TopicImg", valueOrNull(entry, "CImage")) &&
+                        fileExists(id, "TopicImg", valueOrNull(entry, "AImage")) &&
+                        fileExists(id, "mp3", valueOrNull(entry, "Dubbing")))
+                << valueOrNull(entry, "Title").asString();
+        }
         const auto added = pagesShown.emplace(std::make_pair(lecture.type, stems), id);
         EXPECT_TRUE(topicCount == 0 || added.second) << "the same pages as " << added.first->second;
         // Pairs and sorting show "OperImgs", whack-a-mole "AnswerImgs", the other games "SelectImgs" per question.

@@ -124,3 +124,32 @@ TEST(DemoData, StemsThatNameARuleAreAnsweredByThePicturesTheyName) {
         }
     }
 }
+
+// A lecture named for its subject asks about it on every page and in every question of its game.
+TEST(DemoData, ALectureNamedForItsSubjectAsksAboutIt) {
+    const struct {
+        const char* package;
+        std::regex subject;
+    } units[] = {{"0101050201", std::regex("shape|circle|square|triangle|star", std::regex::icase)},
+                 {"0101050301", std::regex("ribbon", std::regex::icase)},
+                 {"0101050401", std::regex("clock", std::regex::icase)}};
+    for (const auto& unit : units) {
+        SCOPED_TRACE(unit.package);
+        const ValueMap plist =
+            FileUtils::getInstance()->getValueMapFromFile(support::demoPackage(unit.package) + "/Topic.plist");
+        std::vector<std::string> asked;
+        for (const auto& [kind, topics] : valueOrNull(plist, "Subject").asValueMap()) {
+            for (const Value& topic : topics.asValueVector()) {
+                asked.push_back(valueOrNull(topic.asValueMap(), "Stem").asString());
+            }
+        }
+        for (const Value& question :
+             valueOrNull(valueOrNull(plist, "Game").asValueMap(), "Questions").asValueVector()) {
+            asked.push_back(question.asString());
+        }
+        EXPECT_GE(asked.size(), 13u);
+        for (const std::string& text : asked) {
+            EXPECT_TRUE(std::regex_search(text, unit.subject)) << text;
+        }
+    }
+}

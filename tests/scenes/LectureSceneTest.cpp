@@ -6,9 +6,9 @@
 
 #include "NavigationFixture.h"
 #include "base/Director.h"
+#include "common/FileManager.h"
 #include "common/GDataManager.h"
 #include "net/CoursewareManager.h"
-#include "common/FileManager.h"
 #include "net/HttpManager.h"
 #include "render/TextureCache.h"
 #include "scenes/ClassScene.h"
@@ -275,6 +275,22 @@ TEST_F(LectureSceneTest, PupilIdsAndSexesReadAsNumbersOrTexts) {
     EXPECT_EQ(pupils[0].headImage, "HeadImg2.png");
     EXPECT_EQ(pupils[1].id, 13);
     EXPECT_EQ(pupils[1].sex, 1);
+}
+
+// The second reading finds the shared head in the texture cache, which answers at once.
+TEST_F(LectureSceneTest, AClassSharingOneHeadReachesTheSignInEveryTime) {
+    navigation::ScriptedServer scripted;
+    HttpManager::getInstance()->baseUrl = scripted.baseUrl();
+    chooseGrade({{1, 1}});
+    const std::string pupil = R"({"sex":1,"pic":")" + server.origin() + R"(/files/heads/p1001.png"})";
+    for (int reading = 1; reading <= 2; ++reading) {
+        enterLectures({lecture(1, 1)});
+        support::click(lectureButton(1, 1, 1));
+        support::stepFrames(30);
+        scripted.answer("[" + pupil + "," + pupil + "," + pupil + "]");
+        ASSERT_TRUE(waitFor([this] { return runningAs<SignScene>() != nullptr; }, 15)) << "reading " << reading;
+        EXPECT_EQ(GDataManager::getInstance()->students.size(), 3u);
+    }
 }
 
 TEST_F(LectureSceneTest, LooksFinishedOnATallerWindow) {

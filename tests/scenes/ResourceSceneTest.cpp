@@ -10,6 +10,7 @@
 #include "scenes/ManageScene.h"
 #include "scenes/ResourceScene.h"
 #include "scenes/SubjectScene.h"
+#include "support/DemoTopics.h"
 #include "ui/LoadingBar.h"
 
 namespace {
@@ -63,11 +64,11 @@ TEST_F(ResourceSceneTest, AGradesMissingPackagesAreQueuedShownWithProgressThenRe
     const struct {
         int panel;
         bool visible;
-        const char* server;
+        std::string server;
         float cardX;
         const char* progress;
         float progressX;
-    } panels[] = {{1, true, "20", 148, "Panel01", 48},
+    } panels[] = {{1, true, std::to_string(support::catalogueLectures("1/1/1/")), 148, "Panel01", 48},
                   {2, true, "1", 394, "Panel02", 294},
                   {3, false, "0", 640, "Panel03", 540},
                   {4, true, "9", 640, "Panel05", 540},

@@ -7,9 +7,9 @@
 #include "NavigationFixture.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "common/FileManager.h"
 #include "common/GDataManager.h"
 #include "net/CoursewareManager.h"
-#include "common/FileManager.h"
 #include "net/HttpManager.h"
 #include "net/SqManager.h"
 #include "scenes/CourseScene.h"
@@ -17,6 +17,7 @@
 #include "scenes/SubjectScene.h"
 #include "scenes/TouGradeScene.h"
 #include "scenes/TouLectureScene.h"
+#include "support/DemoTopics.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
 
@@ -189,10 +190,11 @@ TEST_F(SubjectSceneTest, FetchesEveryGradeAndFilesItsCoursewareWithItsState) {
     }
 
     ASSERT_EQ(courseware->lists.size(), 3u);
-    EXPECT_EQ(courseware->lists[1].size(), 20u) << "twelve lectures and the eight topic tours";
+    EXPECT_EQ(courseware->lists[1].size(), static_cast<size_t>(support::catalogueLectures("1/1/1/")));
     EXPECT_EQ(courseware->lists[2].size(), 1u);
     EXPECT_EQ(courseware->lists[5].size(), 9u);
-    EXPECT_EQ(courseware->lists[1][8].Identify, "0101010201") << "after stage 1's six lectures and two tours";
+    EXPECT_EQ(courseware->lists[1][support::catalogueLectures("1/1/1/1/")].Identify, "0101010201")
+        << "after stage 1's lectures and tours";
     for (const char* identify : {"0101010101", "0101010102", "0101010103", "0101010104", "0101010105"}) {
         ASSERT_TRUE(filed(1, identify)) << identify;
     }

@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "NavigationFixture.h"
+#include "common/FileManager.h"
 #include "common/GDataManager.h"
 #include "common/PlistManager.h"
 #include "games/SimpleGameManager.h"
 #include "net/CoursewareManager.h"
+#include "scenes/LogicTopicScene.h"
 #include "scenes/SubjectScene.h"
 #include "scenes/TouGradeScene.h"
 #include "scenes/TouLectureScene.h"
@@ -204,6 +207,19 @@ TEST_F(TouListsTest, TheLessonCodeChoosesGradeStageAndLecture) {
             << "\"" << codes[k].text1 << "\"";
     }
     EXPECT_EQ(countLogged("error subject playmodel : 9"), 4);
+}
+
+// A game lecture opens the lesson player straight away, without the grouping that fetches the opening elsewhere.
+TEST_F(TouListsTest, AGameLectureFetchesTheMissingOpeningVideoFirst) {
+    logIn();
+    chooseSubject(4, {1});
+    enterLectures(lectures(2));
+    const std::string movie = FileManager::getInstance()->getNetResPath() + "0101010101/mp4/SumMovie.mp4";
+    ASSERT_FALSE(std::filesystem::exists(movie));
+    click(lectureButtons()[1]);
+    ASSERT_TRUE(waitForScene<LogicTopicScene>());
+    EXPECT_TRUE(std::filesystem::exists(movie));
+    EXPECT_EQ(requestsNamed("getCourseFileList").size(), 1u);
 }
 
 TEST_F(TouListsTest, ASubjectWithoutGradesListsAllItsLecturesByGrade) {

@@ -1,4 +1,5 @@
 #include "ServerTest.h"
+#include "support/DemoTopics.h"
 
 #include <set>
 
@@ -117,7 +118,7 @@ TEST_F(CatalogueReplies, CourseListItemsNameServedPackagesInPhaseAndLessonOrder)
     auto reply = callLoggedIn("getCourseList", "gradeCode=1&subjectCode=1&typeCode=1");
     const auto& items = at(reply, "data");
     ASSERT_TRUE(treeHas(items, {kCourseItem}));
-    ASSERT_EQ(countOf(items), 20) << "twelve lectures and the eight topic tours";
+    ASSERT_EQ(countOf(items), support::catalogueLectures("1/1/1/")) << "the lectures and the topic tours";
     int previous = 0;
     for (const auto& item : items.GetArray()) {
         int order = intOf(item, "phase") * 100 + intOf(item, "lesson");
@@ -149,9 +150,8 @@ TEST_F(CatalogueReplies, EveryPackageZipHoldsItsTopicsUnderItsIdentify) {
     for (const char* list : {"gradeCode=1&subjectCode=1&typeCode=1", "gradeCode=2&subjectCode=1&typeCode=1",
                              "gradeCode=5&subjectCode=1&typeCode=1", "gradeCode=1&subjectCode=2&typeCode=1",
                              "gradeCode=1&subjectCode=4&typeCode=2", "gradeCode=2&subjectCode=4&typeCode=2",
-                             "gradeCode=0&subjectCode=5&typeCode=3",
-                             "gradeCode=1&subjectCode=6&typeCode=4", "gradeCode=1&subjectCode=7&typeCode=3",
-                             "gradeCode=2&subjectCode=7&typeCode=3"}) {
+                             "gradeCode=0&subjectCode=5&typeCode=3", "gradeCode=1&subjectCode=6&typeCode=4",
+                             "gradeCode=1&subjectCode=7&typeCode=3", "gradeCode=2&subjectCode=7&typeCode=3"}) {
         auto reply = callLoggedIn("getCourseList", list);
         ASSERT_TRUE(treeHas(at(reply, "data"), {kCourseItem}));
         for (const auto& item : at(reply, "data").GetArray()) {
@@ -165,7 +165,7 @@ TEST_F(CatalogueReplies, EveryPackageZipHoldsItsTopicsUnderItsIdentify) {
             ++packages;
         }
     }
-    EXPECT_EQ(packages, 48u) << "with the eight topic tours";
+    EXPECT_EQ(packages, static_cast<size_t>(support::catalogueLectures(""))) << "with the topic tours";
 }
 
 TEST_F(CatalogueReplies, CourseFilesOfAKnownLectureAreServed) {
@@ -180,7 +180,7 @@ TEST_F(CatalogueReplies, CourseFilesOfAKnownLectureAreServed) {
     for (const auto& file : files.GetArray()) {
         EXPECT_EQ(get(pathOf(stringOf(file, "url")))->status, 200);
     }
-    auto none = callLoggedIn("getCourseFileList", "gradeCode=1&lesson=9&phaseCode=1&subjectCode=1&typeCode=1");
+    auto none = callLoggedIn("getCourseFileList", "gradeCode=1&lesson=99&phaseCode=1&subjectCode=1&typeCode=1");
     EXPECT_EQ(countOf(at(none, "data")), 0);
 }
 

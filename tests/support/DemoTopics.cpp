@@ -110,6 +110,13 @@ std::vector<CatalogueLecture> demoCatalogue() {
     return lectures;
 }
 
+int catalogueLectures(const std::string& stage) {
+    const std::vector<CatalogueLecture> lectures = demoCatalogue();
+    return static_cast<int>(std::count_if(lectures.begin(), lectures.end(), [&stage](const CatalogueLecture& l) {
+        return l.stage.rfind(stage, 0) == 0;
+    }));
+}
+
 std::string demoPackage(const std::string& identify) {
     const std::string source = TEST_SOURCE_DIR "/server/packages/" + identify;
     const std::string withMovies = TEST_PROGRAM_DIR "/server-data/packages/" + identify;

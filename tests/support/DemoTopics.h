@@ -32,6 +32,8 @@ struct CatalogueLecture {
     std::string stage, package;
 };
 std::vector<CatalogueLecture> demoCatalogue();
+// The catalogue's lectures whose "type/subject/grade/phase/" starts with stage ("" for all of them).
+int catalogueLectures(const std::string& stage);
 // The package folder of a catalogue lecture: the copy given full movies at build time, else the committed one, else
 // the one drawn at build time.
 std::string demoPackage(const std::string& identify);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "UiTestFixture.h"
+#include "scene/Label.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
@@ -206,6 +207,19 @@ TEST_F(TextWidget, SizeFollowsTheTextUnlessAnAreaIsSet) {
     EXPECT_LT(text->getContentSize().width, one.width);
     text->setString("");
     EXPECT_EQ(text->getContentSize().width, 0);
+}
+
+// The render wraps its lines again at the box width, counting each line's break as a glyph: a line laid out to
+// fill the box once left its last word alone on a line.
+TEST_F(TextWidget, AWrappedTextDrawsTheLinesItLaysOut) {
+    auto* label = Label::create(
+        "The login has expired. The class's results are kept and will be sent after you log in again.", "", 28);
+    auto* lines = Label::create("", "", 28);
+    for (int width = 240; width <= 520; ++width) {
+        label->setDimensions(Size(static_cast<float>(width), 0));
+        lines->setString(label->getShownString());
+        EXPECT_EQ(label->getTextSize().height, lines->getTextSize().height) << width << ": " << lines->getString();
+    }
 }
 
 TEST_F(TextWidget, TextColourIsMultipliedByTheNodeColour) {
