@@ -191,7 +191,10 @@ int runCycles(bool movie, bool leave) {
     bench::PacedFrames pace;
     std::printf("memory over %d lecture roads%s, each back to the lecture list, paced (goal: within 10 %% of cycle "
                 "2)\n",
-                kCycles, leave ? " leaving the lesson 2 s into its opening video" : movie ? " with the opening video played" : "");
+                kCycles,
+                leave   ? " leaving the lesson 2 s into its opening video"
+                : movie ? " with the opening video played"
+                        : "");
     bench::printMachineLoad("at the start");
     double firstRss = 0;
     // Road n + 1's lecture list shows what road n left.
@@ -243,6 +246,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     bench::logIn(server.baseUrl());
+    // BENCH_KEPT_MIB: the unused pictures the texture cache keeps, in MiB, instead of its own amount.
+    if (const char* kept = std::getenv("BENCH_KEPT_MIB")) {
+        engine::Director::getInstance()->getTextureCache()->setKeptUnusedBytes(static_cast<size_t>(std::atoi(kept))
+                                                                               << 20);
+    }
 
     // Lecture 2's opening video (lecture 1's summary) is on disk.
     const std::string movieFolder = FileManager::getInstance()->getNetResPath() + "0101010101/mp4/";

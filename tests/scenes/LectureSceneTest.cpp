@@ -143,6 +143,18 @@ TEST_F(LectureSceneTest, TheClickedButtonDecidesTheLectureAndItsStateTheAction) 
     EXPECT_EQ(runningAs<LectureScene>(), scene);
 }
 
+TEST_F(LectureSceneTest, TheClickChecksTheOpeningVideoOnDiskBeforeTheGrouping) {
+    // Lecture 2 is still downloading, so the screen stays: its opening video (lecture 1's summary) is no movie.
+    chooseGrade({{1, 1}});
+    const std::string movie = FileManager::getInstance()->getNetResPath() + "0101010101/mp4/SumMovie.mp4";
+    std::filesystem::create_directories(std::filesystem::path(movie).parent_path());
+    std::ofstream(movie, std::ios::binary) << std::string(4096, 'x');
+    enterLectures({lecture(1, 1), lecture(1, 2, 2)});
+    support::click(lectureButton(1, 1, 2));
+    EXPECT_TRUE(waitFor([&movie] { return !std::filesystem::exists(movie); }));
+    EXPECT_TRUE(logged("opening video is not a movie"));
+}
+
 TEST_F(LectureSceneTest, DownloadsShowTheirProgressAndEnd) {
     chooseGrade({{1, 1}});
     // Course type 22 gives a code above 2^31 - 1.
