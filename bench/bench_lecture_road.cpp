@@ -8,7 +8,7 @@
 // as the machine is and again with 8 busy processes sharing the CPUs.
 // `bench_lecture_road cycles [movie|leave]`: the memory over 20 roads instead, each back to the lecture list (with
 // the opening video played through in the lesson, or left 2 s into it), with VmRSS, malloc's figures and the cached
-// pictures after each, frames paced.
+// pictures after each, frames paced. `bench_lecture_road first`: the session's first road alone.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -191,7 +191,10 @@ int runCycles(bool movie, bool leave) {
     bench::PacedFrames pace;
     std::printf("memory over %d lecture roads%s, each back to the lecture list, paced (goal: within 10 %% of cycle "
                 "2)\n",
-                kCycles, leave ? " leaving the lesson 2 s into its opening video" : movie ? " with the opening video played" : "");
+                kCycles,
+                leave   ? " leaving the lesson 2 s into its opening video"
+                : movie ? " with the opening video played"
+                        : "");
     bench::printMachineLoad("at the start");
     double firstRss = 0;
     // Road n + 1's lecture list shows what road n left.
@@ -231,6 +234,7 @@ int main(int argc, char** argv) {
     const bool cycles = argc > 1 && std::string(argv[1]) == "cycles";
     const bool movie = argc > 2 && std::string(argv[2]) == "movie";
     const bool leave = argc > 2 && std::string(argv[2]) == "leave";
+    const bool firstOnly = argc > 1 && std::string(argv[1]) == "first";
     engine::Application::fixMmapThreshold();
     support::startHeadless();
     const fs::path folder = fs::temp_directory_path() / ("bench_lecture_road_" + std::to_string(getpid()));
@@ -243,6 +247,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     bench::logIn(server.baseUrl());
+    // BENCH_KEPT_MIB: the unused pictures the texture cache keeps, in MiB, instead of its own amount.
+    if (const char* kept = std::getenv("BENCH_KEPT_MIB")) {
+        engine::Director::getInstance()->getTextureCache()->setKeptUnusedBytes(static_cast<size_t>(std::atoi(kept))
+                                                                               << 20);
+    }
 
     // Lecture 2's opening video (lecture 1's summary) is on disk.
     const std::string movieFolder = FileManager::getInstance()->getNetResPath() + "0101010101/mp4/";
@@ -273,6 +282,13 @@ int main(int argc, char** argv) {
         }
     }
     bench::printTimes("the session's first road, paced", false, first, 150);
+    // `bench_lecture_road first`: that road alone, a process each.
+    if (firstOnly) {
+        support::stopHeadless();
+        server.stop();
+        fs::remove_all(folder);
+        return 0;
+    }
     bool reached = true;
     const auto printMedian = [](const char* label, bool loaded, const bench::Times& times, double goal) {
         const double median = bench::spreadOf(times.wall).median;

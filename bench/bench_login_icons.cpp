@@ -30,6 +30,7 @@
 #include "net/HttpManager.h"
 #include "network/HttpClient.h"
 #include "platform/FileUtils.h"
+#include "render/TextureCache.h"
 #include "scenes/CourseScene.h"
 #include "scenes/LoginScene.h"
 #include "scenes/SceneRoutes.h"
@@ -216,6 +217,11 @@ int runCase(bool large, bool trickle) {
     if (!app.applicationDidFinishLaunching()) {
         return 1;
     }
+    // BENCH_KEPT_MIB: the unused pictures the texture cache keeps, in MiB, instead of its own amount.
+    if (const char* kept = std::getenv("BENCH_KEPT_MIB")) {
+        engine::Director::getInstance()->getTextureCache()->setKeptUnusedBytes(static_cast<size_t>(std::atoi(kept))
+                                                                               << 20);
+    }
     if (trickle) {
         const int status = runTrickle(folder.path() + "/data");
         engine::network::HttpClient::destroyInstance();
@@ -263,10 +269,10 @@ int main() {
     std::printf("load average at the start: %.1f %.1f %.1f\n", load[0], load[1], load[2]);
     std::fflush(stdout);
     int status = 0;
-    // BENCH_LOGIN_CASES=trickle runs the trickling icons alone.
-    const char* only = std::getenv("BENCH_LOGIN_CASES");
+    // BENCH_LOGIN_CASES=trickle runs the trickling icons alone, =icons the other two.
+    const std::string only = std::getenv("BENCH_LOGIN_CASES") ? std::getenv("BENCH_LOGIN_CASES") : "";
     for (int kind = 0; kind < 3; ++kind) {
-        if (only && std::string(only) == "trickle" && kind != 2) {
+        if ((only == "trickle" && kind != 2) || (only == "icons" && kind == 2)) {
             continue;
         }
         const pid_t child = fork();

@@ -17,6 +17,7 @@
 #include "scene/Actions.h"
 #include "scene/Sprite.h"
 #include "scenes/ClassScene.h"
+#include "scenes/OpeningVideo.h"
 #include "scenes/SceneWidgets.h"
 #include "scenes/SignScene.h"
 #include "ui/Button.h"
@@ -267,6 +268,8 @@ void LectureScene::onLectureClicked(engine::Ref* sender) {
     }
     lectureState = LectureState::Pressing;
     chooseLectureOf(button);
+    // The grouping would otherwise wait frames for this check.
+    OpeningVideo::checkAhead(this);
     button->runAction(engine::Sequence::create(
         engine::ScaleTo::create(0.3f, 1.02f),
         engine::CallFunc::create(lifeToken.guard([this, button] { openLecture(button); })), nullptr));

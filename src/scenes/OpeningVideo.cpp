@@ -48,6 +48,13 @@ void OpeningVideo::startCheck() {
     }
 }
 
+void OpeningVideo::checkAhead(engine::Node* owner) {
+    const std::string movie = path();
+    if (!movie.empty() && engine::FileUtils::getInstance()->isFileExist(movie)) {
+        MovieCheck::whenChecked(owner, movie, kOpeningVideo, MovieCheck::Refused::REMOVE, [](bool) {});
+    }
+}
+
 bool OpeningVideo::isChecked() const {
     return movieCheck && movieCheck->isDone();
 }

@@ -11,6 +11,10 @@
 #include "common/LifeToken.h"
 #include "net/MovieCheck.h"
 
+namespace engine {
+class Node;
+}
+
 class OpeningVideo {
 public:
     OpeningVideo() = default;
@@ -22,6 +26,9 @@ public:
     static std::string path();
     // Begins the check of the one on disk, so that a later ensure need not wait for it.
     void startCheck();
+    // The same check for a screen before the grouping (owner): one that ends while owner lives is not run again by
+    // startCheck unless the file changes; a file that does not play is removed, to be fetched by ensure.
+    static void checkAhead(engine::Node* owner);
     bool isChecked() const;
     // Runs then once the opening is on disk and checked, fetched first when it is missing or does not play; at once
     // when the lecture has none. Dropped while a check runs.

@@ -101,6 +101,10 @@ TEST_F(LectureSceneTest, TheClickedButtonDecidesTheLectureAndItsStateTheAction) 
     chooseGrade({{1, 1}, {2, 1}});
     CoursewareList list{lecture(1, 1, 5), lecture(1, 2, 2), lecture(1, 3, 3), lecture(1, 4, 5), lecture(2, 1, 5)};
     list[3].Url.clear();
+    // Lecture 1's summary, lecture 2's opening video, is no movie: the click on lecture 2 checks it and removes it.
+    const std::string movie = FileManager::getInstance()->getNetResPath() + "0101010101/mp4/SumMovie.mp4";
+    std::filesystem::create_directories(std::filesystem::path(movie).parent_path());
+    std::ofstream(movie, std::ios::binary) << std::string(4096, 'x');
     LectureScene* scene = enterLectures(list);
     CoursewareManager* courseware = CoursewareManager::getInstance();
 
@@ -121,6 +125,7 @@ TEST_F(LectureSceneTest, TheClickedButtonDecidesTheLectureAndItsStateTheAction) 
     }
     EXPECT_EQ(courseware->currentList[0].state, 2);
     EXPECT_EQ(courseware->currentList[3].state, 5);
+    EXPECT_TRUE(waitFor([&movie] { return !std::filesystem::exists(movie); }));
 
     // A click on the coming page while the pages still move opens the lecture of the button, not one of the
     // stage shown before.
