@@ -47,14 +47,15 @@ Node* LayoutNodeReader::createImageView(const rapidjson::Value& object, const st
     if (!view) {
         return nullptr;
     }
+    // Nine-sliced before its picture is loaded: a nine-slice picture is not fitted to its box.
+    bool scale9 = false;
+    if (readBool(object, "scale9", scale9, path)) {
+        view->setScale9Enabled(scale9);
+    }
     std::string image;
     const bool hasPicture = readString(object, "image", image, path) && !image.empty();
     if (hasPicture) {
         view->loadTexture(image);
-    }
-    bool scale9 = false;
-    if (readBool(object, "scale9", scale9, path)) {
-        view->setScale9Enabled(scale9);
     }
     Rect insets;
     if (readCapInsets(object, view->getVirtualRendererSize(), insets, path)) {
@@ -73,11 +74,11 @@ Node* LayoutNodeReader::createButton(const rapidjson::Value& object, const std::
     readString(object, "normal", normal, path);
     readString(object, "pressed", pressed, path);
     readString(object, "disabled", disabled, path);
-    button->loadTextures(normal, pressed, disabled);
     bool scale9 = false;
     if (readBool(object, "scale9", scale9, path)) {
         button->setScale9Enabled(scale9);
     }
+    button->loadTextures(normal, pressed, disabled);
     Rect insets;
     if (readCapInsets(object, button->getVirtualRendererSize(), insets, path)) {
         button->setCapInsets(insets);

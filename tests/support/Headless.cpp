@@ -15,6 +15,7 @@
 #include "scene/Scene.h"
 #include "scenes/SceneRoutes.h"
 #include "support/ProgramState.h"
+#include "ui/Picture.h"
 #include "ui/Text.h"
 
 using namespace engine;
@@ -58,7 +59,9 @@ bool stepUntil(const std::function<bool()>& condition, int maxFrames, float dt) 
     return condition();
 }
 
-void setWaitWatch(std::function<std::string()> watch) { s_waitWatch = std::move(watch); }
+void setWaitWatch(std::function<std::string()> watch) {
+    s_waitWatch = std::move(watch);
+}
 
 std::string FailureEvents::next(const std::vector<std::string>& logLines) {
     for (; !refusalExpected && linesRead < logLines.size(); ++linesRead) {
@@ -163,7 +166,16 @@ void drag(const Vec2& from, const Vec2& to, int steps) {
     view->injectTouch(TouchPhase::ENDED, to);
 }
 
+// Pack and package pictures come from the texture cache's worker: a look at the screen waits till they show.
+static void waitForPictures() {
+    if (ui::Picture::getPendingCount() > 0) {
+        waitFor([] { return ui::Picture::getPendingCount() == 0; });
+        stepFrames(1);
+    }
+}
+
 std::string saveScreenshot(const std::string& name) {
+    waitForPictures();
     std::filesystem::create_directories(TEST_SCREENSHOT_DIR);
     const std::string path = std::string(TEST_SCREENSHOT_DIR) + "/" + name + ".png";
     bool done = false, saved = false;
@@ -178,6 +190,7 @@ std::string saveScreenshot(const std::string& name) {
 }
 
 Color4B readPixel(int x, int y) {
+    waitForPictures();
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     Renderer* renderer = Director::getInstance()->getRenderer();
