@@ -25,14 +25,13 @@ Node* LayoutNodeReader::createSprite(const rapidjson::Value& object, const std::
     const bool hasSize = readPair(object, "size", size.width, size.height, path);
     Sprite* sprite = nullptr;
     if (readString(object, "image", image, path) && !image.empty()) {
+        auto* placeholder = PlaceholderSprite::create(hasSize ? size : Size::ZERO);
         if (FileUtils::getInstance()->fullPathForFilename(image).empty()) {
             log("CSLoader: %s: %s: picture not found: %s", _fileName.c_str(), path.c_str(), image.c_str());
-        } else {
-            sprite = Sprite::create(image);
+        } else if (placeholder) {
+            placeholder->load(image);
         }
-        if (!sprite) {
-            sprite = PlaceholderSprite::create(hasSize ? size : Size::ZERO);
-        }
+        sprite = placeholder;
     } else {
         sprite = Sprite::create();
     }

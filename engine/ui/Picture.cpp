@@ -10,6 +10,7 @@
 #include "render/Renderer.h"
 #include "render/Texture2D.h"
 #include "render/TextureCache.h"
+#include "scene/Sprite.h"
 #include "ui/Widget.h"
 
 namespace engine::ui {
@@ -77,7 +78,7 @@ void Picture::clear() {
     _missing = false;
 }
 
-void Picture::load(const std::string& file, const char* owner, Widget* fitTo) {
+void Picture::load(const std::string& file, const char* owner, Node* fitTo) {
     if (file.empty()) {
         clear();
         return;
@@ -156,14 +157,22 @@ void Picture::arrive(Texture2D* texture) {
     }
     _texture = texture;
     _missing = texture == nullptr;
-    if (!_fitTo || !texture) {
+    if (!texture) {
         return;
     }
-    if (_fitTo->isIgnoreContentAdaptWithSize()) {
-        _fitTo->ignoreContentAdaptWithSize(true); // takes the picture's size
-    } else if (_fitTo->getContentSize().equals(Size::ZERO)) {
-        // As a layout picture without a size: one pixel per design point.
-        _fitTo->setContentSize(texture->getContentSizeInPixels());
+    const Size size = _fitTo ? _fitTo->getContentSize() : Size::ZERO;
+    if (auto* sprite = dynamic_cast<Sprite*>(_fitTo)) {
+        sprite->setTexture(texture);
+        if (!size.equals(Size::ZERO)) {
+            sprite->setContentSize(size);
+        }
+    } else if (auto* widget = dynamic_cast<Widget*>(_fitTo)) {
+        if (widget->isIgnoreContentAdaptWithSize()) {
+            widget->ignoreContentAdaptWithSize(true); // takes the picture's size
+        } else if (size.equals(Size::ZERO)) {
+            // As a layout picture without a size: one pixel per design point.
+            widget->setContentSize(texture->getContentSizeInPixels());
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Node;
 class Renderer;
 class Texture2D;
 
@@ -28,8 +29,9 @@ public:
     // With a widget: a file of the program's writable "res/" folder (a pack or a package) is decoded on the texture
     // cache's worker, fitted to the widget's content size times the content scale (the window's longer side when it
     // has none) as it stands at the next frame; till it comes the picture draws the placeholder. When it comes the
-    // widget's content size follows it as a layout picture's does (pixels as points when it had none).
-    void load(const std::string& file, const char* owner, Widget* fitTo = nullptr);
+    // widget's content size follows it as a layout picture's does (pixels as points when it had none). A sprite
+    // given instead takes the texture, keeping its content size when it has one.
+    void load(const std::string& file, const char* owner, Node* fitTo = nullptr);
     void clear();
     bool isPending() const { return _self != nullptr; }
     // Pictures waiting for their decode, program-wide.
@@ -78,7 +80,7 @@ private:
     bool _missing = false;
     bool _scale9 = false;
     Rect _capInsets;
-    Widget* _fitTo = nullptr;
+    Node* _fitTo = nullptr;
     // While the decode is pending: what the cache's answer finds this picture by.
     std::shared_ptr<Picture*> _self;
 };

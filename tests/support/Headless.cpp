@@ -166,12 +166,17 @@ void drag(const Vec2& from, const Vec2& to, int steps) {
     view->injectTouch(TouchPhase::ENDED, to);
 }
 
-// Pack and package pictures come from the texture cache's worker: a look at the screen waits till they show.
+// Pack and package pictures come from the texture cache's worker: a look at the screen waits till they show. Not a
+// waitFor: a tip on the screen looked at is no failure here.
 static void waitForPictures() {
-    if (ui::Picture::getPendingCount() > 0) {
-        waitFor([] { return ui::Picture::getPendingCount() == 0; });
-        stepFrames(1);
+    if (ui::Picture::getPendingCount() == 0) {
+        return;
     }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitGuardSeconds);
+    while (ui::Picture::getPendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        Director::getInstance()->mainLoop(kFrame);
+    }
+    Director::getInstance()->mainLoop(kFrame);
 }
 
 std::string saveScreenshot(const std::string& name) {

@@ -26,6 +26,7 @@
 #include "platform/FramePacer.h"
 #include "render/TextureCache.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 #include "scenes/PupilChain.h"
 #include "support/Headless.h"
 #include "ui/ImageView.h"
@@ -307,8 +308,8 @@ Make pageOfPictures(int count, int side) {
         for (int i = 0; i < count; ++i) {
             const std::string name = "res/NetRes/page/p" + std::to_string(i) + ".png";
             write(dir, name, picture);
-            views +=
-                std::string(i ? ", " : "") + R"({"kind": "ImageView", "image": ")" + name + R"(", "size": [200, 150]})";
+            views += std::string(i ? ", " : "") + R"({"kind": ")" + (i % 2 ? "Sprite" : "ImageView") +
+                     R"(", "image": ")" + name + R"(", "size": [200, 150]})";
         }
         return write(dir, "page.csb",
                      R"({"format": "classroom-layout", "version": 1, "root": {"kind": "Node", "children": [)" + views +
@@ -396,7 +397,8 @@ Run openPage() {
         const bool shown = pacedWaitFor([&views] {
             return std::all_of(views.begin(), views.end(), [](engine::Node* node) {
                 auto* view = dynamic_cast<engine::ui::ImageView*>(node);
-                return view && view->getVirtualRendererSize().width > 0;
+                auto* sprite = dynamic_cast<engine::Sprite*>(node);
+                return view ? view->getVirtualRendererSize().width > 0 : sprite && sprite->getTexture();
             });
         });
         const size_t bytes = cache->getTextureBytes();

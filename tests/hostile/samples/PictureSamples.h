@@ -32,8 +32,8 @@ Make questionsOfPictures(int count, int side);
 // A class reply of count pupils whose heads (side x side grey PNGs) lie in the program's folder of heads.
 Make classOfHeads(int count, int side);
 
-// A package page (a layout beside the program folder's "res/") of count image views of 200 x 150 points, each
-// showing its own side x side grey PNG of the package.
+// A package page (a layout beside the program folder's "res/") of count image views and sprites of 200 x 150
+// points, each showing its own side x side grey PNG of the package.
 Make pageOfPictures(int count, int side);
 
 // Decodes the sample for that use and says whether it decoded.
