@@ -11,6 +11,7 @@
 #include "platform/GLView.h"
 #include "render/Capture.h"
 #include "render/Renderer.h"
+#include "render/TextureCache.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scenes/SceneRoutes.h"
@@ -166,17 +167,20 @@ void drag(const Vec2& from, const Vec2& to, int steps) {
     view->injectTouch(TouchPhase::ENDED, to);
 }
 
-// Pack and package pictures come from the texture cache's worker: a look at the screen waits till they show. Not a
-// waitFor: a tip on the screen looked at is no failure here.
+// Pack and package pictures come from the texture cache's worker: a look at the screen waits till the cache has no
+// load pending for them. Not a waitFor: a tip on the screen looked at is no failure here.
 static void waitForPictures() {
     if (ui::Picture::getPendingCount() == 0) {
         return;
     }
+    Director* director = Director::getInstance();
+    director->mainLoop(kFrame); // the pictures ask the cache for their box
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitGuardSeconds);
-    while (ui::Picture::getPendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-        Director::getInstance()->mainLoop(kFrame);
+    while (ui::Picture::getPendingCount() > 0 && director->getTextureCache()->getAsyncLoadCount() > 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        director->mainLoop(kFrame);
     }
-    Director::getInstance()->mainLoop(kFrame);
+    director->mainLoop(kFrame);
 }
 
 std::string saveScreenshot(const std::string& name) {
