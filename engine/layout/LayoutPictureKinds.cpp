@@ -25,14 +25,13 @@ Node* LayoutNodeReader::createSprite(const rapidjson::Value& object, const std::
     const bool hasSize = readPair(object, "size", size.width, size.height, path);
     Sprite* sprite = nullptr;
     if (readString(object, "image", image, path) && !image.empty()) {
+        auto* placeholder = PlaceholderSprite::create(hasSize ? size : Size::ZERO);
         if (FileUtils::getInstance()->fullPathForFilename(image).empty()) {
             log("CSLoader: %s: %s: picture not found: %s", _fileName.c_str(), path.c_str(), image.c_str());
-        } else {
-            sprite = Sprite::create(image);
+        } else if (placeholder) {
+            placeholder->load(image);
         }
-        if (!sprite) {
-            sprite = PlaceholderSprite::create(hasSize ? size : Size::ZERO);
-        }
+        sprite = placeholder;
     } else {
         sprite = Sprite::create();
     }
@@ -47,14 +46,15 @@ Node* LayoutNodeReader::createImageView(const rapidjson::Value& object, const st
     if (!view) {
         return nullptr;
     }
+    // Nine-sliced before its picture is loaded: a nine-slice picture is not fitted to its box.
+    bool scale9 = false;
+    if (readBool(object, "scale9", scale9, path)) {
+        view->setScale9Enabled(scale9);
+    }
     std::string image;
     const bool hasPicture = readString(object, "image", image, path) && !image.empty();
     if (hasPicture) {
         view->loadTexture(image);
-    }
-    bool scale9 = false;
-    if (readBool(object, "scale9", scale9, path)) {
-        view->setScale9Enabled(scale9);
     }
     Rect insets;
     if (readCapInsets(object, view->getVirtualRendererSize(), insets, path)) {
@@ -73,11 +73,11 @@ Node* LayoutNodeReader::createButton(const rapidjson::Value& object, const std::
     readString(object, "normal", normal, path);
     readString(object, "pressed", pressed, path);
     readString(object, "disabled", disabled, path);
-    button->loadTextures(normal, pressed, disabled);
     bool scale9 = false;
     if (readBool(object, "scale9", scale9, path)) {
         button->setScale9Enabled(scale9);
     }
+    button->loadTextures(normal, pressed, disabled);
     Rect insets;
     if (readCapInsets(object, button->getVirtualRendererSize(), insets, path)) {
         button->setCapInsets(insets);

@@ -1,7 +1,5 @@
 #include "layout/PlaceholderSprite.h"
 
-#include "ui/Picture.h"
-
 namespace engine {
 
 PlaceholderSprite* PlaceholderSprite::create(const Size& size) {
@@ -15,7 +13,22 @@ PlaceholderSprite* PlaceholderSprite::create(const Size& size) {
     return nullptr;
 }
 
-void PlaceholderSprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
+void PlaceholderSprite::load(const std::string& file) {
+    _picture.load(file, "CSLoader", this);
+    if (_picture.hasTexture()) {
+        const Size size = getContentSize();
+        setTexture(_picture.getTexture());
+        if (!size.equals(Size::ZERO)) {
+            setContentSize(size);
+        }
+    }
+}
+
+void PlaceholderSprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    if (_texture) {
+        Sprite::draw(renderer, transform, flags);
+        return;
+    }
     ui::Picture::drawPlaceholder(renderer, transform, getContentSize(), getDisplayedOpacity());
 }
 

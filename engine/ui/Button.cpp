@@ -48,16 +48,16 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 }
 
 void Button::loadTextureNormal(const std::string& file, TextureResType) {
-    _normal.load(file, "Button");
+    _normal.load(file, "Button", this);
     updateContentSize();
 }
 
 void Button::loadTexturePressed(const std::string& file, TextureResType) {
-    _pressed.load(file, "Button");
+    _pressed.load(file, "Button", this);
 }
 
 void Button::loadTextureDisabled(const std::string& file, TextureResType) {
-    _disabled.load(file, "Button");
+    _disabled.load(file, "Button", this);
 }
 
 void Button::setScale9Enabled(bool enabled) {

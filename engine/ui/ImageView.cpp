@@ -14,7 +14,7 @@ ImageView* ImageView::create(const std::string& file, TextureResType type) {
 }
 
 void ImageView::loadTexture(const std::string& file, TextureResType) {
-    _picture.load(file, "ImageView");
+    _picture.load(file, "ImageView", this);
     updateContentSize();
 }
 

@@ -1,21 +1,45 @@
 #include "ui/Picture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 #include "render/Renderer.h"
 #include "render/Texture2D.h"
 #include "render/TextureCache.h"
+#include "scene/Sprite.h"
+#include "ui/Widget.h"
 
 namespace engine::ui {
+
+namespace {
+size_t s_pending = 0;
+
+// Packs and packages are unpacked under the program folder's "res/"; the program's own pictures lie elsewhere.
+bool isFromOutside(const std::string& fullPath) {
+    std::string folder = FileUtils::getInstance()->getDefaultResourceRootPath();
+    if (!folder.empty() && folder.back() != '/') {
+        folder += '/';
+    }
+    return !fullPath.empty() && fullPath.rfind(folder + "res/", 0) == 0;
+}
+} // namespace
+
+size_t Picture::getPendingCount() {
+    return s_pending;
+}
 
 Picture::Picture(const Picture& other)
     : _file(other._file), _texture(other._texture), _missing(other._missing), _scale9(other._scale9),
       _capInsets(other._capInsets) {
     if (_texture) {
         _texture->retain();
+    }
+    if (other.isPending()) {
+        startPending();
     }
 }
 
@@ -27,11 +51,15 @@ Picture& Picture::operator=(const Picture& other) {
         if (_texture) {
             _texture->release();
         }
+        endPending();
         _file = other._file;
         _texture = other._texture;
         _missing = other._missing;
         _scale9 = other._scale9;
         _capInsets = other._capInsets;
+        if (other.isPending()) {
+            startPending();
+        }
     }
     return *this;
 }
@@ -41,6 +69,7 @@ Picture::~Picture() {
 }
 
 void Picture::clear() {
+    endPending();
     if (_texture) {
         _texture->release();
         _texture = nullptr;
@@ -49,16 +78,24 @@ void Picture::clear() {
     _missing = false;
 }
 
-void Picture::load(const std::string& file, const char* owner) {
+void Picture::load(const std::string& file, const char* owner, Node* fitTo) {
     if (file.empty()) {
         clear();
         return;
     }
     Texture2D* texture = nullptr;
     // Resolve first: the cache would log a missing file again on every load.
-    if (FileUtils::getInstance()->fullPathForFilename(file).empty()) {
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(file);
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    if (fullPath.empty()) {
         log("%s: picture not found: %s", owner, file.c_str());
-    } else if (TextureCache* cache = Director::getInstance()->getTextureCache()) {
+    } else if (cache && fitTo && !_scale9 && isFromOutside(fullPath) && !cache->getTextureForKey(fullPath)) {
+        clear();
+        _file = file;
+        _fitTo = fitTo;
+        startPending();
+        return;
+    } else if (cache) {
         texture = cache->addImage(file);
     }
     if (texture) {
@@ -68,6 +105,75 @@ void Picture::load(const std::string& file, const char* owner) {
     _file = file;
     _texture = texture;
     _missing = texture == nullptr;
+}
+
+void Picture::startPending() {
+    _self = std::make_shared<Picture*>(this);
+    ++s_pending;
+    // The widget's size is known once its page is built.
+    std::weak_ptr<Picture*> weak = _self;
+    Director::getInstance()->getScheduler()->performFunctionInMainThread([weak] {
+        if (auto self = weak.lock()) {
+            (*self)->request();
+        }
+    });
+}
+
+void Picture::endPending() {
+    if (_self) {
+        _self.reset();
+        --s_pending;
+    }
+}
+
+void Picture::request() {
+    Director* director = Director::getInstance();
+    TextureCache* cache = director->getTextureCache();
+    if (!cache) {
+        arrive(nullptr);
+        return;
+    }
+    const Size box = _fitTo ? _fitTo->getContentSize() : Size::ZERO;
+    float side = std::max(box.width, box.height) * director->getContentScaleFactor();
+    if (side <= 0) {
+        const Size window = director->getWinSizeInPixels();
+        side = std::max(window.width, window.height);
+    }
+    std::weak_ptr<Picture*> weak = _self;
+    cache->addImageAsync(
+        _file,
+        [weak](Texture2D* texture) {
+            if (auto self = weak.lock()) {
+                (*self)->arrive(texture);
+            }
+        },
+        limits::kPictureSide, std::max(1, static_cast<int>(std::ceil(side))));
+}
+
+void Picture::arrive(Texture2D* texture) {
+    endPending();
+    if (texture) {
+        texture->retain();
+    }
+    _texture = texture;
+    _missing = texture == nullptr;
+    if (!texture) {
+        return;
+    }
+    const Size size = _fitTo ? _fitTo->getContentSize() : Size::ZERO;
+    if (auto* sprite = dynamic_cast<Sprite*>(_fitTo)) {
+        sprite->setTexture(texture);
+        if (!size.equals(Size::ZERO)) {
+            sprite->setContentSize(size);
+        }
+    } else if (auto* widget = dynamic_cast<Widget*>(_fitTo)) {
+        if (widget->isIgnoreContentAdaptWithSize()) {
+            widget->ignoreContentAdaptWithSize(true); // takes the picture's size
+        } else if (size.equals(Size::ZERO)) {
+            // As a layout picture without a size: one pixel per design point.
+            widget->setContentSize(texture->getContentSizeInPixels());
+        }
+    }
 }
 
 Size Picture::getSizeInPoints() const {
@@ -98,7 +204,7 @@ void Picture::draw(Renderer* renderer, const Mat4& transform, const Size& size, 
         return;
     }
     if (!_texture) {
-        if (_missing) {
+        if (_missing || _self) {
             drawPlaceholder(renderer, transform, size, tint.a);
         }
         return;
@@ -121,7 +227,7 @@ void Picture::drawPart(Renderer* renderer, const Mat4& transform, const Size& si
     const Mat4 partTransform = transform * Mat4::translation(size.width * from, 0);
     const Size partSize(size.width * (to - from), size.height);
     if (!_texture) {
-        if (_missing) {
+        if (_missing || _self) {
             drawPlaceholder(renderer, partTransform, partSize, tint.a);
         }
         return;

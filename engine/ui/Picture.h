@@ -2,16 +2,20 @@
 // missing. A value type shared by the widgets; it is not a node.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "base/Geometry.h"
 
 namespace engine {
 
+class Node;
 class Renderer;
 class Texture2D;
 
 namespace ui {
+
+class Widget;
 
 class Picture {
 public:
@@ -22,15 +26,23 @@ public:
 
     // Loads a file through the search paths. An empty name clears the picture. A missing or undecodable file logs
     // one line (naming `owner`) and leaves the picture "missing": it then draws the placeholder.
-    void load(const std::string& file, const char* owner);
+    // With a widget: a file of the program's writable "res/" folder (a pack or a package) is decoded on the texture
+    // cache's worker, fitted to the widget's content size times the content scale (the window's longer side when it
+    // has none) as it stands at the next frame; till it comes the picture draws the placeholder. When it comes the
+    // widget's content size follows it as a layout picture's does (pixels as points when it had none). A sprite
+    // given instead takes the texture, keeping its content size when it has one.
+    void load(const std::string& file, const char* owner, Node* fitTo = nullptr);
     void clear();
+    bool isPending() const { return _self != nullptr; }
+    // Pictures waiting for their decode, program-wide.
+    static size_t getPendingCount();
 
     const std::string& getFile() const { return _file; }
     Texture2D* getTexture() const { return _texture; }
     bool hasTexture() const { return _texture != nullptr; }
     bool isMissing() const { return _missing; }
     // True when it draws something: a texture or the placeholder.
-    bool isSet() const { return _texture || _missing; }
+    bool isSet() const { return _texture || _missing || _self; }
     // Pixels / content scale factor; zero without a texture.
     Size getSizeInPoints() const;
     Size getSizeInPixels() const;
@@ -55,6 +67,12 @@ public:
     static Color4B modulate(const Color4B& a, const Color4B& b);
 
 private:
+    // Asks the texture cache for the file, fitted to the widget.
+    void request();
+    void arrive(Texture2D* texture);
+    void startPending();
+    void endPending();
+
     void drawNineSlice(Renderer* renderer, const Mat4& transform, const Size& size, const Color4B& tint) const;
 
     std::string _file;
@@ -62,6 +80,9 @@ private:
     bool _missing = false;
     bool _scale9 = false;
     Rect _capInsets;
+    Node* _fitTo = nullptr;
+    // While the decode is pending: what the cache's answer finds this picture by.
+    std::shared_ptr<Picture*> _self;
 };
 
 } // namespace ui

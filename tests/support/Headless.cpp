@@ -11,10 +11,12 @@
 #include "platform/GLView.h"
 #include "render/Capture.h"
 #include "render/Renderer.h"
+#include "render/TextureCache.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scenes/SceneRoutes.h"
 #include "support/ProgramState.h"
+#include "ui/Picture.h"
 #include "ui/Text.h"
 
 using namespace engine;
@@ -58,7 +60,9 @@ bool stepUntil(const std::function<bool()>& condition, int maxFrames, float dt) 
     return condition();
 }
 
-void setWaitWatch(std::function<std::string()> watch) { s_waitWatch = std::move(watch); }
+void setWaitWatch(std::function<std::string()> watch) {
+    s_waitWatch = std::move(watch);
+}
 
 std::string FailureEvents::next(const std::vector<std::string>& logLines) {
     for (; !refusalExpected && linesRead < logLines.size(); ++linesRead) {
@@ -163,7 +167,24 @@ void drag(const Vec2& from, const Vec2& to, int steps) {
     view->injectTouch(TouchPhase::ENDED, to);
 }
 
+// Pack and package pictures come from the texture cache's worker: a look at the screen waits till the cache has no
+// load pending for them. Not a waitFor: a tip on the screen looked at is no failure here.
+static void waitForPictures() {
+    if (ui::Picture::getPendingCount() == 0) {
+        return;
+    }
+    Director* director = Director::getInstance();
+    director->mainLoop(kFrame); // the pictures ask the cache for their box
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitGuardSeconds);
+    while (ui::Picture::getPendingCount() > 0 && director->getTextureCache()->getAsyncLoadCount() > 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        director->mainLoop(kFrame);
+    }
+    director->mainLoop(kFrame);
+}
+
 std::string saveScreenshot(const std::string& name) {
+    waitForPictures();
     std::filesystem::create_directories(TEST_SCREENSHOT_DIR);
     const std::string path = std::string(TEST_SCREENSHOT_DIR) + "/" + name + ".png";
     bool done = false, saved = false;
@@ -178,6 +199,7 @@ std::string saveScreenshot(const std::string& name) {
 }
 
 Color4B readPixel(int x, int y) {
+    waitForPictures();
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     Renderer* renderer = Director::getInstance()->getRenderer();

@@ -19,12 +19,14 @@
 #include "common/GDataManager.h"
 #include "games/SimpleGame.h"
 #include "games/SimpleGameManager.h"
+#include "layout/CSLoader.h"
 #include "net/PictureFile.h"
 #include "net/ReplyDoor.h"
 #include "platform/FileUtils.h"
 #include "platform/FramePacer.h"
 #include "render/TextureCache.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 #include "scenes/PupilChain.h"
 #include "support/Headless.h"
 #include "ui/ImageView.h"
@@ -298,6 +300,23 @@ Make questionsOfPictures(int count, int side) {
     };
 }
 
+Make pageOfPictures(int count, int side) {
+    return [count, side](const std::string& dir) {
+        const std::string picture = pngBytesOfSide(dir, side);
+        std::filesystem::create_directories(dir + "/res/NetRes/page");
+        std::string views;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "res/NetRes/page/p" + std::to_string(i) + ".png";
+            write(dir, name, picture);
+            views += std::string(i ? ", " : "") + R"({"kind": ")" + (i % 2 ? "Sprite" : "ImageView") +
+                     R"(", "image": ")" + name + R"(", "size": [200, 150]})";
+        }
+        return write(dir, "page.csb",
+                     R"({"format": "classroom-layout", "version": 1, "root": {"kind": "Node", "children": [)" + views +
+                         "]}}");
+    };
+}
+
 Make classOfHeads(int count, int side) {
     return [count, side](const std::string& dir) {
         const std::string picture = pngBytesOfSide(dir, side);
@@ -361,6 +380,33 @@ Run openQuestions() {
         SimpleGameManager::destroyInstance();
         cache->removeAllTextures();
         return shown && !ahead ? Outcome::PASSES : Outcome::REFUSED;
+    };
+}
+
+Run openPage() {
+    return [](const std::string& sample) {
+        ProgramFolder folder(std::filesystem::path(sample).parent_path().string());
+        engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+        support::runScene(engine::Scene::create());
+        engine::Node* page = engine::CSLoader::createNode(sample);
+        if (!page) {
+            return Outcome::REFUSED;
+        }
+        engine::Director::getInstance()->getRunningScene()->addChild(page);
+        const auto& views = page->getChildren();
+        const bool shown = pacedWaitFor([&views] {
+            return std::all_of(views.begin(), views.end(), [](engine::Node* node) {
+                auto* view = dynamic_cast<engine::ui::ImageView*>(node);
+                auto* sprite = dynamic_cast<engine::Sprite*>(node);
+                return view ? view->getVirtualRendererSize().width > 0 : sprite && sprite->getTexture();
+            });
+        });
+        const size_t bytes = cache->getTextureBytes();
+        const size_t count = views.size();
+        page->removeFromParent();
+        cache->removeAllTextures();
+        // Each at the side it is drawn (200 points, content scale 1).
+        return shown && bytes <= count * 200 * 200 * 4 ? Outcome::PASSES : Outcome::REFUSED;
     };
 }
 

@@ -32,6 +32,10 @@ Make questionsOfPictures(int count, int side);
 // A class reply of count pupils whose heads (side x side grey PNGs) lie in the program's folder of heads.
 Make classOfHeads(int count, int side);
 
+// A package page (a layout beside the program folder's "res/") of count image views and sprites of 200 x 150
+// points, each showing its own side x side grey PNG of the package.
+Make pageOfPictures(int count, int side);
+
 // Decodes the sample for that use and says whether it decoded.
 Run decodeFor(engine::door::PictureUse use);
 // Decodes the sample for a page (the side cap of any picture).
@@ -45,6 +49,9 @@ Run checkQuestionPicture(int keptSide);
 Run openQuestions();
 // Reads the class as the lecture scene does (the pupil chain): every head kept, at the side heads are drawn.
 Run readClass();
+// Builds the page as the screens do (CSLoader::createNode) and steps frames till its pictures show: each kept at
+// the side it is drawn.
+Run openPage();
 // Caches the sample for a page, then asks the texture cache for it with the small cap.
 Run cachedThenSmall();
 
