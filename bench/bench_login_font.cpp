@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchClient.h"
 #include "BenchPacing.h"
 #include "BenchProcess.h"
 #include "BenchProgramFolder.h"
@@ -98,12 +99,8 @@ int runCase(bool packFont) {
         std::fprintf(stderr, "bench_login_font: the server did not start\n");
         return 1;
     }
-    support::startHeadless();
-    bench::useProgramFolder(folder.path() + "/program");
-    GDataManager::getInstance()->init();
-    HttpManager::getInstance()->baseUrl = server.baseUrl();
     AppDelegate app;
-    if (!app.applicationDidFinishLaunching()) {
+    if (!bench::launchClient(app, folder.path() + "/program", server.baseUrl())) {
         return 1;
     }
     support::stepFrames(30);

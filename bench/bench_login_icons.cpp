@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchClient.h"
 #include "BenchPacing.h"
 #include "BenchProcess.h"
 #include "BenchProgramFolder.h"
@@ -209,12 +210,8 @@ int runCase(bool large, bool trickle) {
         std::fprintf(stderr, "bench_login_icons: the server did not start\n");
         return 1;
     }
-    support::startHeadless();
-    bench::useProgramFolder(folder.path() + "/program");
-    GDataManager::getInstance()->init();
-    HttpManager::getInstance()->baseUrl = server.baseUrl();
     AppDelegate app;
-    if (!app.applicationDidFinishLaunching()) {
+    if (!bench::launchClient(app, folder.path() + "/program", server.baseUrl())) {
         return 1;
     }
     // BENCH_KEPT_MIB: the unused pictures the texture cache keeps, in MiB, instead of its own amount.

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "BenchLectureChoice.h"
+#include "BenchClient.h"
 #include "BenchPacing.h"
 #include "BenchProcess.h"
 #include "BenchProgramFolder.h"
@@ -130,14 +131,7 @@ std::string title() {
 // each page waited for till its content picture shows.
 bool playQuestions(Frames& frames) {
     bool listed = false;
-    HttpManager::getInstance()->sendRequest(
-        "getCourseQuestionList",
-        [&](const std::string&, rapidjson::Value& data) {
-            SimpleGameManager::getInstance()->buildLists(data);
-            listed = true;
-        },
-        true, "union", nullptr,
-        {{"gradeCode", "1"}, {"lesson", "1"}, {"phaseCode", "1"}, {"subjectCode", "4"}, {"typeCode", "2"}});
+    bench::requestDemoQuestionList(listed);
     if (!frames.stepUntil([&] { return listed; })) {
         return false;
     }

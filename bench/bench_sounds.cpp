@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchFrames.h"
+#include "BenchClient.h"
 #include "BenchPacing.h"
 #include "audio/AudioEngine.h"
 #include "base/Director.h"
@@ -59,14 +60,7 @@ private:
         support::runScene(engine::Scene::create());
         logIn();
         bool listed = false;
-        HttpManager::getInstance()->sendRequest(
-            "getCourseQuestionList",
-            [&](const std::string&, rapidjson::Value& data) {
-                SimpleGameManager::getInstance()->buildLists(data);
-                listed = true;
-            },
-            true, "union", nullptr,
-            {{"gradeCode", "1"}, {"lesson", "1"}, {"phaseCode", "1"}, {"subjectCode", "4"}, {"typeCode", "2"}});
+        bench::requestDemoQuestionList(listed);
         if (!waitFor([&] { return listed; }) || SimpleGameManager::getInstance()->getItems().empty()) {
             std::fprintf(stderr, "no question list\n");
             return 1;
