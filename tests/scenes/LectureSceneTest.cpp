@@ -290,9 +290,8 @@ TEST_F(LectureSceneTest, AClassSharingOneHeadReachesTheSignInEveryTime) {
     const std::string pupil = R"({"sex":1,"pic":")" + server.origin() + R"(/files/heads/p1001.png"})";
     for (int reading = 1; reading <= 2; ++reading) {
         enterLectures({lecture(1, 1)});
-        support::click(lectureButton(1, 1, 1));
-        support::stepFrames(30);
         scripted.answer("[" + pupil + "," + pupil + "," + pupil + "]");
+        support::click(lectureButton(1, 1, 1));
         ASSERT_TRUE(waitFor([this] { return runningAs<SignScene>() != nullptr; }, 15)) << "reading " << reading;
         EXPECT_EQ(GDataManager::getInstance()->students.size(), 3u);
     }
