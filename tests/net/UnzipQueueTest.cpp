@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -339,8 +340,12 @@ TEST_F(UnzipQueue, AFailedAllocationRefusesTheArchiveWithATip) {
         const rlimit limit = {static_cast<rlim_t>(size + (256 << 20)), static_cast<rlim_t>(size + (256 << 20))};
         setrlimit(RLIMIT_AS, &limit);
         queueZip(zip);
-        while (results.empty()) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (results.empty() && std::chrono::steady_clock::now() < giveUp) {
             SqManager::getInstance()->updateUnzip(0.1f);
+        }
+        if (results.empty()) {
+            _exit(2); // the unpack never ended
         }
         const bool refused = !results[0].second && !fs::exists(programFolder() + ".pack.zip.part");
         const bool tip =
