@@ -15,8 +15,6 @@ class Texture2D;
 
 namespace ui {
 
-class Widget;
-
 class Picture {
 public:
     Picture() = default;
