@@ -141,9 +141,10 @@ void Label::setDimensions(const Size& dimensions) {
 }
 
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    // Only the lines' alignment is in the texture; the block's place in the box is set at each draw.
+    _textureDirty = _textureDirty || h != _hAlign;
     _hAlign = h;
     _vAlign = v;
-    _textureDirty = true;
 }
 
 void Label::setHorizontalAlignment(TextHAlignment h) {

@@ -19,10 +19,10 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "door/SoundDoor.h"
-#include "support/Headless.h"
 
 using engine::AudioEngine;
 using State = engine::AudioEngine::AudioState;
+using audiotest::waitLoaded;
 
 // From SDL_mixer, linked through the engine: how many channels still sound, and a channel's volume (-1 asks).
 extern "C" int Mix_Playing(int channel);
@@ -61,16 +61,6 @@ protected:
         engine::setLogSink(nullptr);
     }
 
-    // Frames of no time until the worker's load of the sound has settled: it then plays from its start.
-    static int waitLoaded(int id) {
-        support::waitFor(
-            [id] {
-                return AudioEngine::getState(id) == State::ERROR ||
-                       AudioEngine::getDuration(id) != AudioEngine::TIME_UNKNOWN;
-            },
-            support::kWaitGuardSeconds, 0.f);
-        return id;
-    }
     static int playLoaded(const std::string& path, bool loop = false, float volume = 1.f) {
         return waitLoaded(AudioEngine::play2d(path, loop, volume));
     }

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioEngine.h"
+#include "support/Headless.h"
+
 namespace audiotest {
 
 // 16-bit PCM sine; returns the path.
@@ -71,5 +74,17 @@ struct ScratchFolder {
     std::string operator/(const std::string& name) const { return path + "/" + name; }
     std::string path;
 };
+
+// Frames of no time until the worker's load of the sound has settled: it then plays from its start.
+inline int waitLoaded(int id) {
+    using engine::AudioEngine;
+    support::waitFor(
+        [id] {
+            return AudioEngine::getState(id) == AudioEngine::AudioState::ERROR ||
+                   AudioEngine::getDuration(id) != AudioEngine::TIME_UNKNOWN;
+        },
+        support::kWaitGuardSeconds, 0.f);
+    return id;
+}
 
 } // namespace audiotest

@@ -23,21 +23,9 @@ protected:
         audio = AudioManager::getInstance();
         twoSeconds = audiotest::writeWav(resources.file("Voice2s.wav"), 2.f);
         halfSecond = audiotest::writeWav(resources.file("Click.wav"), 0.5f);
-        AudioEngine::stop(waitLoaded(AudioEngine::play2d("Voice2s.wav")));
-        AudioEngine::stop(waitLoaded(AudioEngine::play2d("Click.wav")));
+        AudioEngine::stop(audiotest::waitLoaded(AudioEngine::play2d("Voice2s.wav")));
+        AudioEngine::stop(audiotest::waitLoaded(AudioEngine::play2d("Click.wav")));
         AudioEngine::setPlayObserver([this](const std::string& path, int id) { plays.emplace_back(path, id); });
-    }
-
-    // Frames of no time until the worker's load of the sound has settled (the two sounds of every test are cached
-    // by then, and play at once).
-    static int waitLoaded(int id) {
-        support::waitFor(
-            [id] {
-                return AudioEngine::getState(id) == AudioEngine::AudioState::ERROR ||
-                       AudioEngine::getDuration(id) != AudioEngine::TIME_UNKNOWN;
-            },
-            support::kWaitGuardSeconds, 0.f);
-        return id;
     }
 
     void TearDown() override {
@@ -108,7 +96,7 @@ TEST_F(AudioVoiceProgress, NoReportWhileTheDurationIsZero) {
     audiotest::writeWav(resources.file("Empty.wav"), 0.f);
     std::vector<float> reports;
     audio->playVoice("Empty.wav", recorder(reports), false);
-    waitLoaded(audio->voiceId);
+    audiotest::waitLoaded(audio->voiceId);
     ASSERT_EQ(AudioEngine::getState(audio->voiceId), AudioEngine::AudioState::PLAYING);
     ASSERT_FLOAT_EQ(AudioEngine::getDuration(audio->voiceId), 0.f);
     audio->update(0.1f);
@@ -218,7 +206,7 @@ TEST_F(AudioTickSchedule, TickSurvivesADirectorReset) {
     support::startHeadless();
     reports.clear();
     audio->playVoice("Voice2s.wav", recorder(reports), false);
-    waitLoaded(audio->voiceId);
+    audiotest::waitLoaded(audio->voiceId);
     step(3);
     EXPECT_EQ(reports.size(), 3u);
 }
