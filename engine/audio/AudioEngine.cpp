@@ -59,8 +59,15 @@ void halt(const Sound& sound) {
 // A finished load: its clip cached, the sounds that waited for it started, or dropped when the door took none of
 // its files.
 void settle(SoundLoader::Done& done) {
-    std::erase_if(g_loading, [&](const auto& entry) { return entry.second == done.id; });
+    const bool wanted = std::erase_if(g_loading, [&](const auto& entry) { return entry.second == done.id; }) > 0;
     const bool ok = !done.fullPath.empty();
+    if (!wanted) {
+        // Uncached while it loaded: its sounds went with it.
+        if (ok) {
+            g_device.free(done.clip);
+        }
+        return;
+    }
     if (ok && !g_clips.emplace(done.fullPath, done.clip).second) {
         g_device.free(done.clip); // cached meanwhile
     }
@@ -275,7 +282,16 @@ bool AudioEngine::preload(const std::string& filePath) {
 
 void AudioEngine::uncache(const std::string& filePath) {
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(filePath);
-    auto clip = g_clips.find(fullPath.empty() ? filePath : fullPath);
+    const std::string& path = fullPath.empty() ? filePath : fullPath;
+    // A load under way is dropped with the sounds that wait for it.
+    std::erase_if(g_loading, [&path](const auto& entry) {
+        if (entry.first.first != path) {
+            return false;
+        }
+        std::erase_if(g_sounds, [&entry](const auto& sound) { return sound.second.job == entry.second; });
+        return true;
+    });
+    auto clip = g_clips.find(path);
     if (clip == g_clips.end()) {
         return;
     }

@@ -289,6 +289,13 @@ TEST_F(AudioCache, KeepsDecodedFilesUntilUncached) {
     EXPECT_EQ(AudioEngine::getState(otherId), State::PLAYING);
     EXPECT_NEAR(AudioEngine::getDuration(playLoaded(wav)), 1.f, 1e-4);
 
+    // Uncached while it loads: it never starts. The loader's one worker has settled it before the next file.
+    const std::string lateFile = audiotest::writeWav(scratch / "late.wav", 1.f);
+    int late = AudioEngine::play2d(lateFile);
+    AudioEngine::uncache(lateFile);
+    playLoaded(audiotest::writeWav(scratch / "after.wav", 1.f));
+    EXPECT_EQ(AudioEngine::getState(late), State::ERROR);
+
     AudioEngine::uncacheAll();
     EXPECT_EQ(AudioEngine::getState(otherId), State::ERROR);
     EXPECT_EQ(Mix_Playing(-1), 0);
