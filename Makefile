@@ -34,7 +34,7 @@ test-asan: deps
 # The programs whose tests run extraction, downloads, sound and movies on other threads, under ThreadSanitizer.
 # Each runs whole; the killed update forks a child that starts threads, which ThreadSanitizer cannot follow: it is
 # left to the other builds. The movie tests run here too (their frame counts are checked in the normal build only).
-TSAN_AREAS = net network audio lesson e2e
+TSAN_AREAS = net network audio lesson e2e ui
 
 test-tsan: deps
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENABLE_TSAN=ON >/dev/null

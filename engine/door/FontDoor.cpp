@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <list>
+#include <mutex>
 #include <set>
 
 #include "base/InputLimits.h"
@@ -21,20 +21,19 @@ const char* const kSystemFonts[] = {
 // Names already logged as not the program's: each is logged once, and a layout of many names logs this many.
 constexpr size_t kLoggedNames = 64;
 
-struct Face {
-    std::string path;
-    int size;
-    TTF_Font* font;
-};
-
 // Kept for the whole run (never destroyed, so they stay reachable at exit).
 std::string& chosenDefault() {
     static auto& path = *new std::string();
     return path;
 }
-std::list<Face>& faces() { // most recently used first
-    static auto& list = *new std::list<Face>();
-    return list;
+FontFaces& mainFaces() {
+    static auto& faces = *new FontFaces();
+    return faces;
+}
+// Held while a face opens or closes (they share the library's state) and over the fonts that did not open.
+std::mutex& libraryMutex() {
+    static auto& mutex = *new std::mutex();
+    return mutex;
 }
 std::set<std::string>& unopenable() {
     static auto& paths = *new std::set<std::string>();
@@ -92,31 +91,38 @@ std::string fontFor(const std::string& name) {
     return path;
 }
 
-TTF_Font* fontFace(const std::string& fontPath, int pixelSize) {
+FontFaces::~FontFaces() {
+    std::lock_guard<std::mutex> lock(libraryMutex());
+    for (const Face& face : _open) {
+        TTF_CloseFont(face.font);
+    }
+}
+
+TTF_Font* FontFaces::face(const std::string& fontPath, int pixelSize) {
+    const auto same = [&](const Face& face) { return face.path == fontPath && face.size == pixelSize; };
+    if (auto it = std::find_if(_open.begin(), _open.end(), same); it != _open.end()) {
+        _open.splice(_open.begin(), _open, it);
+        return _open.front().font;
+    }
+    std::lock_guard<std::mutex> lock(libraryMutex());
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log("fonts: %s", TTF_GetError());
         return nullptr;
     }
-    std::list<Face>& open = faces();
-    const auto same = [&](const Face& face) { return face.path == fontPath && face.size == pixelSize; };
-    if (auto it = std::find_if(open.begin(), open.end(), same); it != open.end()) {
-        open.splice(open.begin(), open, it);
-        return open.front().font;
-    }
     if (unopenable().count(fontPath)) {
         return nullptr;
     }
-    if (open.size() >= static_cast<size_t>(limits::kFontFaces)) {
+    if (_open.size() >= static_cast<size_t>(limits::kFontFaces)) {
         // A face of the same font takes the new size: no file is opened again.
         const auto ofFont = [&](const Face& face) { return face.path == fontPath; };
-        const auto reused = std::find_if(open.rbegin(), open.rend(), ofFont);
-        if (reused != open.rend() && TTF_SetFontSize(reused->font, pixelSize) == 0) {
+        const auto reused = std::find_if(_open.rbegin(), _open.rend(), ofFont);
+        if (reused != _open.rend() && TTF_SetFontSize(reused->font, pixelSize) == 0) {
             reused->size = pixelSize;
-            open.splice(open.begin(), open, std::next(reused).base());
-            return open.front().font;
+            _open.splice(_open.begin(), _open, std::next(reused).base());
+            return _open.front().font;
         }
-        TTF_CloseFont(open.back().font);
-        open.pop_back();
+        TTF_CloseFont(_open.back().font);
+        _open.pop_back();
     }
     TTF_Font* font = TTF_OpenFont(fontPath.c_str(), pixelSize);
     if (!font) {
@@ -124,12 +130,16 @@ TTF_Font* fontFace(const std::string& fontPath, int pixelSize) {
         unopenable().insert(fontPath); // only the program's fonts come here: the set stays small
         return nullptr;
     }
-    open.push_front({fontPath, pixelSize, font});
+    _open.push_front({fontPath, pixelSize, font});
     return font;
 }
 
+TTF_Font* fontFace(const std::string& fontPath, int pixelSize) {
+    return mainFaces().face(fontPath, pixelSize);
+}
+
 int openFontFaces() {
-    return static_cast<int>(faces().size());
+    return mainFaces().count();
 }
 
 } // namespace engine::door

@@ -13,10 +13,16 @@
 #include "platform/GLView.h"
 #include "render/Renderer.h"
 #include "render/Texture2D.h"
+#include "scene/TextWorker.h"
 
 namespace engine {
 
 namespace {
+
+// Texts of more characters are laid out and rendered on the text worker; shorter ones at once.
+constexpr long kShortText = 64;
+
+size_t s_pending = 0;
 
 // A box side in pixels, 0 for none: a side wider than a label's surface can be is taken as that side.
 int boxPixels(float points, float scale) {
@@ -37,6 +43,12 @@ float pixelsPerPoint() {
     return view ? view->getScaleX() : 1.f;
 }
 
+int wrappedAlign(TextHAlignment h) {
+    return h == TextHAlignment::CENTER ? TTF_WRAPPED_ALIGN_CENTER
+           : h == TextHAlignment::RIGHT ? TTF_WRAPPED_ALIGN_RIGHT
+                                        : TTF_WRAPPED_ALIGN_LEFT;
+}
+
 } // namespace
 
 void setDefaultFont(const std::string& fontFile) {
@@ -52,9 +64,14 @@ Label::Label() {
 }
 
 Label::~Label() {
+    endAside();
     if (_texture) {
         _texture->release();
     }
+}
+
+size_t Label::getPendingCount() {
+    return s_pending;
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -173,23 +190,7 @@ const std::string& Label::getShownString() {
     return _shown;
 }
 
-void Label::layOut() {
-    _dirty = false;
-    _textureDirty = true;
-    const float scale = pixelsPerPoint();
-    _renderedScale = scale;
-    if (_texture) {
-        _texture->release();
-        _texture = nullptr;
-    }
-    _textSize = Size::ZERO;
-    _shown.clear();
-    _block = {};
-    TTF_Font* font = face(scale);
-    if (!font) {
-        setContentSize(_dimensions);
-        return;
-    }
+std::string Label::shownText() const {
     bool cut = false;
     std::string shown = door::firstCharacters(_text, limits::kTextCharacters, cut);
     if (!_mask.empty()) {
@@ -200,46 +201,118 @@ void Label::layOut() {
             shown += _mask;
         }
     }
-    _block = door::layOutText(font, shown, boxPixels(_dimensions.width, scale), boxPixels(_dimensions.height, scale));
+    return shown;
+}
+
+void Label::layOut() {
+    _dirty = false;
+    const float scale = pixelsPerPoint();
+    _renderedScale = scale;
+    const std::string shown = shownText();
+    _aside = StringUtils::getCharacterCountInUTF8String(shown) > kShortText;
+    if (_aside) {
+        sendAside(shown); // what the label shows stays till the worker's result comes
+        return;
+    }
+    endAside();
+    _textureDirty = true;
+    if (_texture) {
+        _texture->release();
+        _texture = nullptr;
+    }
+    TTF_Font* font = face(scale);
+    if (!font) {
+        _textSize = Size::ZERO;
+        _shown.clear();
+        _block = {};
+        setContentSize(_dimensions);
+        return;
+    }
+    takeBlock(door::layOutText(font, shown, boxPixels(_dimensions.width, scale), boxPixels(_dimensions.height, scale)),
+              static_cast<float>(TTF_FontHeight(font)), shown.empty());
+}
+
+void Label::takeBlock(door::TextBlock block, float fontHeight, bool empty) {
+    _block = std::move(block);
+    _shown.clear();
     for (size_t i = 0; i < _block.lines.size(); ++i) {
         _shown += i == 0 ? _block.lines[i] : "\n" + _block.lines[i];
     }
+    _textSize = Size::ZERO;
     if (_block.width > 0) {
-        _textSize = Size(_block.width / scale, _block.height / scale);
-    } else if (shown.empty()) {
-        _textSize = Size(0, TTF_FontHeight(font) / scale);
+        _textSize = Size(_block.width / _renderedScale, _block.height / _renderedScale);
+    } else if (empty) {
+        _textSize = Size(0, fontHeight / _renderedScale);
     }
     if (_dimensions.width > 0 || _dimensions.height > 0) {
         setContentSize(Size(_dimensions.width > 0 ? _dimensions.width : _textSize.width,
                             _dimensions.height > 0 ? _dimensions.height : _textSize.height));
     } else {
-        setContentSize(Size(_textSize.width, shown.empty() ? 0.f : _textSize.height));
+        setContentSize(Size(_textSize.width, empty ? 0.f : _textSize.height));
+    }
+}
+
+void Label::takeSurface(SDL_Surface* surface) {
+    if (_texture) {
+        _texture->release();
+        _texture = nullptr;
+    }
+    if (!surface) {
+        return;
+    }
+    auto* texture = new Texture2D();
+    if (texture->initWithSurface(surface)) {
+        _texture = texture;
+    } else {
+        texture->release();
     }
 }
 
 void Label::render() {
     _textureDirty = false;
-    if (_texture) {
-        _texture->release();
-        _texture = nullptr;
+    if (_aside) {
+        sendAside(shownText());
+        return;
     }
     TTF_Font* font = _block.width > 0 ? face(_renderedScale) : nullptr;
-    int align = TTF_WRAPPED_ALIGN_LEFT;
-    if (_hAlign == TextHAlignment::CENTER) {
-        align = TTF_WRAPPED_ALIGN_CENTER;
-    } else if (_hAlign == TextHAlignment::RIGHT) {
-        align = TTF_WRAPPED_ALIGN_RIGHT;
-    }
     // The text colour is baked in: the software renderer blits unmodulated textures several times faster.
     const SDL_Color color{_textColor.r, _textColor.g, _textColor.b, _textColor.a};
-    if (SDL_Surface* surface = door::renderText(font, _block, color, align)) {
-        auto* texture = new Texture2D();
-        if (texture->initWithSurface(surface)) {
-            _texture = texture;
-        } else {
-            texture->release();
-        }
+    SDL_Surface* surface = door::renderText(font, _block, color, wrappedAlign(_hAlign));
+    takeSurface(surface);
+    if (surface) {
         SDL_FreeSurface(surface);
+    }
+}
+
+void Label::sendAside(const std::string& shown) {
+    _textureDirty = false;
+    if (!_job) {
+        ++s_pending;
+    }
+    _job = std::make_shared<char>(); // an earlier job's result is dropped
+    TextJob job;
+    job.text = shown;
+    job.fontPath = _resolvedFont;
+    job.fallbackFont = door::defaultFont();
+    job.pixelSize = pixelSize(_fontSize, _renderedScale);
+    job.wrapWidth = boxPixels(_dimensions.width, _renderedScale);
+    job.boxHeight = boxPixels(_dimensions.height, _renderedScale);
+    job.color = _textColor;
+    job.align = wrappedAlign(_hAlign);
+    layOutAside(std::move(job), _job, [this](TextResult& result) {
+        endAside();
+        takeBlock(std::move(result.block), result.fontHeight, false);
+        takeSurface(result.surface);
+        if (_onLaidOut) {
+            _onLaidOut();
+        }
+    });
+}
+
+void Label::endAside() {
+    if (_job) {
+        _job.reset();
+        --s_pending;
     }
 }
 

@@ -1,8 +1,12 @@
 // Text drawn with SDL_ttf at the view's pixel density, laid out and rendered by the text door: cut to what its box
 // shows, at most the text limits' characters, side and area, and sizes past the font limit drawn at it. Only the
-// program's own fonts are used (door/FontDoor.h). The text is laid out when it changes and rendered when drawn.
+// program's own fonts are used (door/FontDoor.h). A short text is laid out when it changes and rendered when drawn;
+// a long one is laid out and rendered on the text worker (scene/TextWorker.h), the label showing what it had till
+// the result comes in a later frame.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "door/TextDoor.h"
@@ -51,6 +55,12 @@ public:
     Size getTextSize();
     // What is drawn, a line each: the text cut to what the box shows and to the text limits.
     const std::string& getShownString();
+    // True while the text is on the worker; sizes and the shown string are then still those it had.
+    bool isPending() const { return _job != nullptr; }
+    // Labels waiting for the worker, program-wide.
+    static size_t getPendingCount();
+    // Runs when the worker's result has set the label's sizes (an owner whose size follows the text's).
+    void setOnLaidOut(std::function<void()> callback) { _onLaidOut = std::move(callback); }
 
 protected:
     Label();
@@ -58,9 +68,18 @@ protected:
     // The face of the label's font at its size in pixels for the view's scale; the default font's when its own
     // cannot be opened.
     TTF_Font* face(float scale);
-    // Lays the text out for its box and sets the content size; the texture is made again at the next draw.
+    // The text cut to the text limits, masked when a mask is set.
+    std::string shownText() const;
+    // Lays the text out for its box and sets the content size; the texture is made again at the next draw. A long
+    // text goes to the worker instead.
     void layOut();
     void render();
+    // Takes a laid-out block: the shown string, the text size and the content size.
+    void takeBlock(door::TextBlock block, float fontHeight, bool empty);
+    void takeSurface(SDL_Surface* surface);
+    // Sends the text to the worker, dropping the result of any job sent before.
+    void sendAside(const std::string& shown);
+    void endAside();
 
     std::string _text;
     std::string _fontFile;
@@ -78,6 +97,11 @@ protected:
     float _renderedScale = 0.f;
     bool _dirty = true;
     bool _textureDirty = true;
+    // The text is long: laid out and rendered on the worker.
+    bool _aside = false;
+    // While a job is on the worker: what its result finds the label by.
+    std::shared_ptr<char> _job;
+    std::function<void()> _onLaidOut;
 };
 
 } // namespace engine

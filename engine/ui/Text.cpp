@@ -18,6 +18,7 @@ Text* Text::create(const std::string& text, const std::string& font, float size)
 
 Text::~Text() {
     if (_label) {
+        _label->setOnLaidOut(nullptr);
         _label->release();
     }
 }
@@ -31,6 +32,8 @@ bool Text::initText(const std::string& text, const std::string& font, float size
         return false;
     }
     _label->retain();
+    // A long text's size comes from the worker.
+    _label->setOnLaidOut([this] { updateContentSize(); });
     _label->setTextColor(_textColor);
     updateContentSize();
     return true;

@@ -167,24 +167,27 @@ void drag(const Vec2& from, const Vec2& to, int steps) {
     view->injectTouch(TouchPhase::ENDED, to);
 }
 
-// Pack and package pictures come from the texture cache's worker: a look at the screen waits till the cache has no
-// load pending for them. Not a waitFor: a tip on the screen looked at is no failure here.
-static void waitForPictures() {
-    if (ui::Picture::getPendingCount() == 0) {
+// Pack and package pictures come from the texture cache's worker and long texts from the text worker: a look at the
+// screen waits till neither has one pending. Not a waitFor: a tip on the screen looked at is no failure here.
+static void waitForWorkers() {
+    if (ui::Picture::getPendingCount() == 0 && Label::getPendingCount() == 0) {
         return;
     }
     Director* director = Director::getInstance();
     director->mainLoop(kFrame); // the pictures ask the cache for their box
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitGuardSeconds);
-    while (ui::Picture::getPendingCount() > 0 && director->getTextureCache()->getAsyncLoadCount() > 0 &&
-           std::chrono::steady_clock::now() < deadline) {
+    const auto pending = [director] {
+        return (ui::Picture::getPendingCount() > 0 && director->getTextureCache()->getAsyncLoadCount() > 0) ||
+               Label::getPendingCount() > 0;
+    };
+    while (pending() && std::chrono::steady_clock::now() < deadline) {
         director->mainLoop(kFrame);
     }
     director->mainLoop(kFrame);
 }
 
 std::string saveScreenshot(const std::string& name) {
-    waitForPictures();
+    waitForWorkers();
     std::filesystem::create_directories(TEST_SCREENSHOT_DIR);
     const std::string path = std::string(TEST_SCREENSHOT_DIR) + "/" + name + ".png";
     bool done = false, saved = false;
@@ -199,7 +202,7 @@ std::string saveScreenshot(const std::string& name) {
 }
 
 Color4B readPixel(int x, int y) {
-    waitForPictures();
+    waitForWorkers();
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     Renderer* renderer = Director::getInstance()->getRenderer();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "UiTestFixture.h"
+#include "support/Headless.h"
 #include "scene/Label.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -256,6 +257,53 @@ TEST_F(TextWidget, WrappedLinesBreakAtSpacesAndEachAlignsInTheBox) {
     };
     EXPECT_LT(redIn(100, 100 + wide / 2), 40);
     EXPECT_GT(redIn(100 + wide * 3 / 4, 104 + wide), 200);
+}
+
+namespace {
+// A text past the short ones drawn at once: words of four letters.
+std::string longText(const char* word) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += i ? std::string(" ") + word : word;
+    }
+    return text;
+}
+bool textsArrived() {
+    return support::waitFor([] { return Label::getPendingCount() == 0; });
+}
+} // namespace
+
+TEST_F(TextWidget, ALongTextIsLaidOutAndDrawnOnTheWorker) {
+    auto* label = placeAt(scene, Label::create(longText("HHHH"), "", 40), 100, 100);
+    label->setDimensions(Size(400, 300));
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    EXPECT_TRUE(label->isPending());
+    EXPECT_EQ(label->getShownString(), "");
+    ASSERT_TRUE(textsArrived());
+    EXPECT_NE(label->getShownString(), "");
+    step();
+    EXPECT_GT(strongestRedGreen(*this, Rect(100, 100, 400, 300), [this](float x, float y) { return pixel(x, y); }).first,
+              200);
+}
+
+TEST_F(TextWidget, ALongTextChangedOnTheWorkerShowsTheLastOne) {
+    auto* label = Label::create(longText("HHHH"), "", 24);
+    label->setString(longText("IIII"));
+    ASSERT_TRUE(textsArrived());
+    EXPECT_EQ(label->getShownString().substr(0, 4), "IIII");
+}
+
+TEST_F(TextWidget, SizeFollowsALongTextWhenItComes) {
+    auto* text = ui::Text::create(longText("HHHH"), "", 24);
+    ASSERT_TRUE(textsArrived());
+    EXPECT_GT(text->getContentSize().height, 0);
+    EXPECT_EQ(text->getContentSize(), text->getVirtualRenderer()->getContentSize());
+}
+
+TEST_F(TextWidget, ALabelGoneWhileOnTheWorkerIsNoLongerPending) {
+    Label::create(longText("HHHH"), "", 24);
+    step(); // the frame's pool releases it
+    EXPECT_EQ(Label::getPendingCount(), 0u);
 }
 
 TEST_F(PanelLook, SolidFillWithOpacity) {

@@ -6,6 +6,7 @@
 
 #include "base/Director.h"
 #include "base/InputLimits.h"
+#include "hostile/PacedWait.h"
 #include "layout/CSLoader.h"
 #include "platform/FileUtils.h"
 #include "scene/Label.h"
@@ -62,6 +63,11 @@ std::string spelling(const std::string& font, int k) {
     return path.substr(0, slash) + std::string(k, '/') + path.substr(slash);
 }
 
+// Long texts come from the text worker.
+void waitForTexts() {
+    pacedWaitFor([] { return engine::Label::getPendingCount() == 0; });
+}
+
 size_t openDescriptors() {
     return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
@@ -80,6 +86,7 @@ bool inDefaultFont(engine::ui::Text* text) {
     engine::Label* label = text->getVirtualRenderer();
     engine::Label* reference = engine::Label::create(text->getString(), "", text->getFontSize());
     reference->setDimensions(label->getDimensions());
+    waitForTexts();
     return reference->getTextSize() == label->getTextSize();
 }
 
@@ -100,6 +107,7 @@ Run labelIn(float fontSize, float width, float height) {
     return [=](const std::string& text) {
         engine::Label* label = engine::Label::create(text, "", fontSize);
         label->setDimensions(engine::Size(width, height));
+        waitForTexts();
         return showsWhole(label, text) ? Outcome::PASSES : Outcome::BOUNDED;
     };
 }
@@ -151,6 +159,7 @@ Run drawLayout(const std::string& file) {
         for (engine::ui::Text* text : texts) {
             text->draw(engine::Director::getInstance()->getRenderer(), engine::Mat4::IDENTITY, 0);
         }
+        waitForTexts();
         const bool descriptorsFlat = openDescriptors() <= descriptors + engine::limits::kFontFaces;
         files->setSearchPaths(before);
         if (!root || !descriptorsFlat) {
