@@ -2,7 +2,8 @@
 // characters, headless against the demo server on 127.0.0.1, beside the program's own login in the same run: the login
 // entered again from a frame (as the way back from a lecture enters it) and drawn for two seconds, frames paced at the
 // program's 60 a second. Measured: the longest frame's own work and the peak resident memory over those frames. Each
-// case runs in a process of its own. Goal: no frame over 100 ms, the peak within a few MiB of the program's own login.
+// case runs in a process of its own, quiet and then loaded, `runs` times each (the argument, 4 by default). Goal: no
+// frame over 100 ms, the peak within a few MiB of the program's own login.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,9 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "BenchClient.h"
+#include "BenchLoad.h"
 #include "BenchPacing.h"
 #include "BenchProcess.h"
 #include "BenchProgramFolder.h"
@@ -130,23 +133,33 @@ int runCase(bool packFont) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
     std::printf("the login entered again, 120 frames paced at 60 a second (goal: no frame over 100 ms, the peak "
-                "within a few MiB of the program's own login)\n");
-    double load[3] = {-1, -1, -1};
-    getloadavg(load, 3);
-    std::printf("load average at the start: %.1f %.1f %.1f\n", load[0], load[1], load[2]);
+                "within a few MiB of the program's own login), %d runs quiet then %d loaded (+%d busy processes)\n",
+                runs, runs, bench::kBusyProcesses);
     std::fflush(stdout);
     int status = 0;
-    for (bool packFont : {false, true}) {
-        const pid_t child = fork();
-        if (child == 0) {
-            _exit(runCase(packFont));
+    for (int loaded = 0; loaded < 2; ++loaded) {
+        std::unique_ptr<bench::BusyProcesses> busy;
+        if (loaded) {
+            busy = std::make_unique<bench::BusyProcesses>(bench::kBusyProcesses);
         }
-        int childStatus = 1;
-        if (child < 0 || waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus) ||
-            WEXITSTATUS(childStatus) != 0) {
-            status = 1;
+        for (int run = 0; run < runs; ++run) {
+            std::printf("%s run %d, load average %.1f%s\n", loaded ? "loaded" : "quiet", run + 1,
+                        bench::loadAverage(), loaded ? "+8" : "");
+            std::fflush(stdout);
+            for (bool packFont : {false, true}) {
+                const pid_t child = fork();
+                if (child == 0) {
+                    _exit(runCase(packFont));
+                }
+                int childStatus = 1;
+                if (child < 0 || waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus) ||
+                    WEXITSTATUS(childStatus) != 0) {
+                    status = 1;
+                }
+            }
         }
     }
     return status;

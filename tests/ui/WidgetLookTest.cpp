@@ -194,6 +194,20 @@ std::pair<int, int> strongestRedGreen(uitest::UiTest& test, const Rect& box,
 }
 } // namespace
 
+namespace {
+// A text past the short ones drawn at once: words of four letters.
+std::string longText(const char* word) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += i ? std::string(" ") + word : word;
+    }
+    return text;
+}
+bool textsArrived() {
+    return support::waitFor([] { return Label::getPendingCount() == 0; });
+}
+} // namespace
+
 TEST_F(TextWidget, SizeFollowsTheTextUnlessAnAreaIsSet) {
     auto* text = ui::Text::create("Hello", "", 30);
     const Size one = text->getContentSize();
@@ -216,9 +230,13 @@ TEST_F(TextWidget, AWrappedTextDrawsTheLinesItLaysOut) {
     auto* label = Label::create(
         "The login has expired. The class's results are kept and will be sent after you log in again.", "", 28);
     auto* lines = Label::create("", "", 28);
+    scene->addChild(label);
+    scene->addChild(lines);
     for (int width = 240; width <= 520; ++width) {
         label->setDimensions(Size(static_cast<float>(width), 0));
+        textsArrived();
         lines->setString(label->getShownString());
+        textsArrived();
         EXPECT_EQ(label->getTextSize().height, lines->getTextSize().height) << width << ": " << lines->getString();
     }
 }
@@ -259,20 +277,6 @@ TEST_F(TextWidget, WrappedLinesBreakAtSpacesAndEachAlignsInTheBox) {
     EXPECT_GT(redIn(100 + wide * 3 / 4, 104 + wide), 200);
 }
 
-namespace {
-// A text past the short ones drawn at once: words of four letters.
-std::string longText(const char* word) {
-    std::string text;
-    for (int i = 0; i < 40; ++i) {
-        text += i ? std::string(" ") + word : word;
-    }
-    return text;
-}
-bool textsArrived() {
-    return support::waitFor([] { return Label::getPendingCount() == 0; });
-}
-} // namespace
-
 TEST_F(TextWidget, ALongTextIsLaidOutAndDrawnOnTheWorker) {
     auto* label = placeAt(scene, Label::create(longText("HHHH"), "", 40), 100, 100);
     label->setDimensions(Size(400, 300));
@@ -287,14 +291,14 @@ TEST_F(TextWidget, ALongTextIsLaidOutAndDrawnOnTheWorker) {
 }
 
 TEST_F(TextWidget, ALongTextChangedOnTheWorkerShowsTheLastOne) {
-    auto* label = Label::create(longText("HHHH"), "", 24);
+    auto* label = placeAt(scene, Label::create(longText("HHHH"), "", 24), 0, 0);
     label->setString(longText("IIII"));
     ASSERT_TRUE(textsArrived());
     EXPECT_EQ(label->getShownString().substr(0, 4), "IIII");
 }
 
 TEST_F(TextWidget, SizeFollowsALongTextWhenItComes) {
-    auto* text = ui::Text::create(longText("HHHH"), "", 24);
+    auto* text = placeAt(scene, ui::Text::create(longText("HHHH"), "", 24), 0, 0);
     ASSERT_TRUE(textsArrived());
     EXPECT_GT(text->getContentSize().height, 0);
     EXPECT_EQ(text->getContentSize(), text->getVirtualRenderer()->getContentSize());
