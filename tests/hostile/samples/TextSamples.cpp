@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "base/Director.h"
 #include "base/InputLimits.h"
@@ -63,9 +64,20 @@ std::string spelling(const std::string& font, int k) {
     return path.substr(0, slash) + std::string(k, '/') + path.substr(slash);
 }
 
-// Long texts come from the text worker.
+// Long texts come from the text worker, in frames that release what only the pool holds.
 void waitForTexts() {
     pacedWaitFor([] { return engine::Label::getPendingCount() == 0; });
+}
+using Held = std::unique_ptr<engine::Ref, void (*)(engine::Ref*)>;
+Held hold(engine::Ref* ref) {
+    if (ref) {
+        ref->retain();
+    }
+    return Held(ref, [](engine::Ref* held) {
+        if (held) {
+            held->release();
+        }
+    });
 }
 
 size_t openDescriptors() {
@@ -85,6 +97,7 @@ void collectTexts(engine::Node* node, std::vector<engine::ui::Text*>& texts) {
 bool inDefaultFont(engine::ui::Text* text) {
     engine::Label* label = text->getVirtualRenderer();
     engine::Label* reference = engine::Label::create(text->getString(), "", text->getFontSize());
+    const Held held = hold(reference);
     reference->setDimensions(label->getDimensions());
     waitForTexts();
     return reference->getTextSize() == label->getTextSize();
@@ -106,6 +119,7 @@ Make wordsOf(size_t count, size_t perLine) {
 Run labelIn(float fontSize, float width, float height) {
     return [=](const std::string& text) {
         engine::Label* label = engine::Label::create(text, "", fontSize);
+        const Held held = hold(label);
         label->setDimensions(engine::Size(width, height));
         waitForTexts();
         return showsWhole(label, text) ? Outcome::PASSES : Outcome::BOUNDED;
@@ -152,6 +166,7 @@ Run drawLayout(const std::string& file) {
         files->setSearchPaths({dir + "/pack/"});
         const size_t descriptors = openDescriptors();
         engine::Node* root = engine::CSLoader::createNode(file);
+        const Held held = hold(root);
         std::vector<engine::ui::Text*> texts;
         if (root) {
             collectTexts(root, texts);
