@@ -46,7 +46,6 @@ Node* LayoutNodeReader::createImageView(const rapidjson::Value& object, const st
     if (!view) {
         return nullptr;
     }
-    // Nine-sliced before its picture is loaded: a nine-slice picture is not fitted to its box.
     bool scale9 = false;
     if (readBool(object, "scale9", scale9, path)) {
         view->setScale9Enabled(scale9);

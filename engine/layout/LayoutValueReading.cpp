@@ -144,6 +144,11 @@ bool LayoutNodeReader::readCapInsets(const rapidjson::Value& object, const Size&
     const float left = static_cast<float>(value[0].GetDouble()), top = static_cast<float>(value[1].GetDouble());
     const float right = static_cast<float>(value[2].GetDouble()), bottom = static_cast<float>(value[3].GetDouble());
     const Size pixels = pictureSizeInPoints * Director::getInstance()->getContentScaleFactor();
+    if (pixels.width <= 0 || pixels.height <= 0) {
+        // The picture is still being decoded: it takes the margins when it comes.
+        insets = Rect(left, top, -right, -bottom);
+        return true;
+    }
     insets = Rect(left, top, std::max(0.f, pixels.width - left - right), std::max(0.f, pixels.height - top - bottom));
     return true;
 }

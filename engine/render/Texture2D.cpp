@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/Director.h"
 #include "base/Log.h"
@@ -23,7 +24,85 @@ uint64_t newContentId() {
 }
 
 constexpr size_t kOpaqueRegionsKept = 32;
+
+// Scans the surface's alpha: sets opaque, or keeps one bit per pixel (set = opaque) when only some are.
+void readOpacity(SDL_Surface* surface, bool& opaque, std::vector<uint64_t>& opaqueBits) {
+    opaque = false;
+    opaqueBits.clear();
+    const Uint32 format = surface->format->format;
+    if (!SDL_ISPIXELFORMAT_ALPHA(format) && !SDL_ISPIXELFORMAT_INDEXED(format) && !SDL_HasColorKey(surface)) {
+        opaque = true;
+        return;
+    }
+    // A 32-bit picture with a byte of alpha (what the decoders give) is read where it is; any other is converted.
+    const SDL_PixelFormat* pixelFormat = surface->format;
+    const bool alphaByte = pixelFormat->BytesPerPixel == 4 &&
+                           pixelFormat->Amask == (Uint32{0xff} << pixelFormat->Ashift) &&
+                           pixelFormat->Ashift % 8 == 0 && !SDL_HasColorKey(surface) && !SDL_MUSTLOCK(surface);
+    SDL_Surface* rgba = alphaByte ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
+        return;
+    }
+    const int alphaShift = rgba->format->Ashift;
+    const int alphaOffset = SDL_BYTEORDER == SDL_LIL_ENDIAN ? alphaShift / 8 : 3 - alphaShift / 8;
+    const int words = (rgba->w + 63) / 64;
+    std::vector<uint64_t> bits(static_cast<size_t>(words) * rgba->h, 0);
+    bool all = true, any = false;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* alpha =
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch + alphaOffset;
+        uint64_t* rowBits = &bits[static_cast<size_t>(y) * words];
+        for (int word = 0; word < words; ++word) {
+            const int first = word * 64, count = std::min(64, rgba->w - first);
+            uint64_t wordBits = 0;
+            for (int k = 0; k < count; ++k) {
+                wordBits |= static_cast<uint64_t>(alpha[(first + k) * 4] == 255) << k;
+            }
+            rowBits[word] = wordBits;
+            all = all && wordBits == (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1);
+            any = any || wordBits != 0;
+        }
+    }
+    if (rgba != surface) {
+        SDL_FreeSurface(rgba);
+    }
+    opaque = all;
+    if (!all && any) {
+        opaqueBits = std::move(bits);
+    }
+}
+
+// An opaque picture in the target's own format is copied row by row; one with translucent pixels keeps the format
+// SDL picks, as its blending would otherwise round differently. Null when the surface serves as it is.
+SDL_Surface* convertForTarget(SDL_Surface* surface, bool opaque, uint32_t targetFormat) {
+    if (!opaque || targetFormat == 0 || surface->format->format == targetFormat) {
+        return nullptr;
+    }
+    return SDL_ConvertSurfaceFormat(surface, targetFormat, 0);
+}
+
+uint32_t currentTargetFormat() {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    return renderer ? renderer->getTargetFormat() : 0;
+}
 } // namespace
+
+PreparedPicture::PreparedPicture(SDL_Surface* surface, uint32_t targetFormat) : _surface(surface) {
+    if (!_surface) {
+        return;
+    }
+    readOpacity(_surface, _opaque, _opaqueBits);
+    if (SDL_Surface* converted = convertForTarget(_surface, _opaque, targetFormat)) {
+        SDL_FreeSurface(_surface);
+        _surface = converted;
+    }
+}
+
+PreparedPicture::~PreparedPicture() {
+    if (_surface) {
+        SDL_FreeSurface(_surface);
+    }
+}
 
 Texture2D::Texture2D() = default;
 
@@ -49,53 +128,6 @@ void Texture2D::markChanged() {
     // New content: copies made from the old pixels no longer match.
     if (_contentId != 0) {
         _contentId = _revision;
-    }
-}
-
-void Texture2D::readOpacity(SDL_Surface* surface) {
-    _opaque = false;
-    _opaqueBits.clear();
-    _opaqueRegions.clear();
-    const Uint32 format = surface->format->format;
-    if (!SDL_ISPIXELFORMAT_ALPHA(format) && !SDL_ISPIXELFORMAT_INDEXED(format) && !SDL_HasColorKey(surface)) {
-        _opaque = true;
-        return;
-    }
-    // A 32-bit picture with a byte of alpha (what the decoders give) is read where it is; any other is converted.
-    const SDL_PixelFormat* pixelFormat = surface->format;
-    const bool alphaByte = pixelFormat->BytesPerPixel == 4 &&
-                           pixelFormat->Amask == (Uint32{0xff} << pixelFormat->Ashift) &&
-                           pixelFormat->Ashift % 8 == 0 && !SDL_HasColorKey(surface) && !SDL_MUSTLOCK(surface);
-    SDL_Surface* rgba = alphaByte ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) {
-        return;
-    }
-    const int alphaShift = rgba->format->Ashift;
-    const int alphaOffset = SDL_BYTEORDER == SDL_LIL_ENDIAN ? alphaShift / 8 : 3 - alphaShift / 8;
-    const int words = (rgba->w + 63) / 64;
-    std::vector<uint64_t> bits(static_cast<size_t>(words) * rgba->h, 0);
-    bool all = true, any = false;
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* alpha =
-            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch + alphaOffset;
-        uint64_t* rowBits = &bits[static_cast<size_t>(y) * words];
-        for (int word = 0; word < words; ++word) {
-            const int first = word * 64, count = std::min(64, rgba->w - first);
-            uint64_t opaque = 0;
-            for (int k = 0; k < count; ++k) {
-                opaque |= static_cast<uint64_t>(alpha[(first + k) * 4] == 255) << k;
-            }
-            rowBits[word] = opaque;
-            all = all && opaque == (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1);
-            any = any || opaque != 0;
-        }
-    }
-    if (rgba != surface) {
-        SDL_FreeSurface(rgba);
-    }
-    _opaque = all;
-    if (!all && any) {
-        _opaqueBits = std::move(bits);
     }
 }
 
@@ -136,23 +168,31 @@ Size Texture2D::getContentSize() const {
 }
 
 bool Texture2D::initWithSurface(SDL_Surface* surface) {
-    SDL_Renderer* renderer = currentRenderer();
-    if (!surface || !renderer) {
+    if (!surface || !currentRenderer()) {
         return false;
     }
     releaseTexture();
-    readOpacity(surface);
-    // An opaque picture in the target's own format is copied row by row; one with translucent pixels keeps the
-    // format SDL picks, as its blending would otherwise round differently.
-    SDL_Surface* converted = nullptr;
-    const uint32_t targetFormat = Director::getInstance()->getRenderer()->getTargetFormat();
-    if (_opaque && targetFormat != 0 && surface->format->format != targetFormat) {
-        converted = SDL_ConvertSurfaceFormat(surface, targetFormat, 0);
-    }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, converted ? converted : surface);
+    readOpacity(surface, _opaque, _opaqueBits);
+    SDL_Surface* converted = convertForTarget(surface, _opaque, currentTargetFormat());
+    const bool made = upload(converted ? converted : surface);
     if (converted) {
         SDL_FreeSurface(converted);
     }
+    return made;
+}
+
+bool Texture2D::initWithPicture(PreparedPicture& picture) {
+    if (!picture._surface || !currentRenderer()) {
+        return false;
+    }
+    releaseTexture();
+    _opaque = picture._opaque;
+    _opaqueBits = std::move(picture._opaqueBits);
+    return upload(picture._surface);
+}
+
+bool Texture2D::upload(SDL_Surface* surface) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(currentRenderer(), surface);
     if (!texture) {
         log("texture: %s", SDL_GetError());
         _opaque = false;

@@ -15,6 +15,25 @@ struct SDL_Surface;
 
 namespace engine {
 
+// A decoded picture made ready for the renderer on any thread: its opacity read and, when it is opaque, its pixels
+// converted to the target's format, so that the main thread only uploads it. Owns its surface.
+class PreparedPicture {
+public:
+    // Takes the surface (null gives an empty one). targetFormat: the renderer's, 0 for none.
+    PreparedPicture(SDL_Surface* surface, uint32_t targetFormat);
+    ~PreparedPicture();
+    PreparedPicture(const PreparedPicture&) = delete;
+    PreparedPicture& operator=(const PreparedPicture&) = delete;
+
+    SDL_Surface* getSurface() const { return _surface; }
+
+private:
+    friend class Texture2D;
+    SDL_Surface* _surface = nullptr;
+    bool _opaque = false;
+    std::vector<uint64_t> _opaqueBits;
+};
+
 class Texture2D : public Ref {
 public:
     enum class PixelFormat { RGBA8888, BGRA8888 };
@@ -25,6 +44,9 @@ public:
     // Takes a copy of the surface's pixels. On the software renderer a picture without translucent pixels is kept
     // in the renderer's own pixel format, which it then copies without converting.
     bool initWithSurface(SDL_Surface* surface);
+    // The same from a picture prepared beforehand (off the main thread): its pixels are only copied, its opacity
+    // taken over.
+    bool initWithPicture(PreparedPicture& picture);
     // Bytes in R, G, B, A order (or B, G, R, A). Re-initialising with the same size reuses the streaming
     // texture, so a video can upload a frame every draw without reallocating.
     bool initWithData(const void* data, ssize_t dataLen, PixelFormat format, int pixelsWide, int pixelsHigh,
@@ -62,8 +84,8 @@ private:
     void releaseTexture();
     // Makes (or keeps, when it has that format and size) the streaming texture and gives it a new content id.
     bool prepareStreaming(uint32_t sdlFormat, int pixelsWide, int pixelsHigh);
-    // Scans the surface's alpha: sets _opaque, or keeps one bit per pixel (set = opaque) when only some are.
-    void readOpacity(SDL_Surface* surface);
+    // Makes the texture from pixels whose opacity is already read.
+    bool upload(SDL_Surface* surface);
 
     SDL_Texture* _texture = nullptr;
     bool _ownsTexture = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "base/Director.h"
@@ -13,6 +14,7 @@
 #include "door/PictureDoor.h"
 #include "platform/FileUtils.h"
 #include "render/ImageDecoder.h"
+#include "render/Renderer.h"
 #include "render/Texture2D.h"
 
 namespace engine {
@@ -49,6 +51,11 @@ size_t bytesOf(int width, int height) {
 
 size_t bytesOf(const Texture2D* texture) {
     return bytesOf(texture->getPixelsWide(), texture->getPixelsHigh());
+}
+
+uint32_t targetFormat() {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    return renderer ? renderer->getTargetFormat() : 0;
 }
 } // namespace
 
@@ -93,6 +100,11 @@ TextureCache::Use TextureCache::useOf(const std::string& path, int maxSide, int 
     return use;
 }
 
+int TextureCache::getSourceSide(const std::string& fullPath) const {
+    auto it = _sourceSides.find(fullPath);
+    return it == _sourceSides.end() ? 0 : it->second;
+}
+
 bool TextureCache::fits(const std::string& fullPath, int maxSide) const {
     auto it = _sourceSides.find(fullPath);
     if (it == _sourceSides.end() || it->second <= maxSide) {
@@ -123,30 +135,28 @@ Texture2D* TextureCache::addImage(const std::string& path, int maxSide, int kept
         }
         int sourceSide = 0;
         if (SDL_Surface* surface = decode(fullPath, fullPaths.front(), use.maxSide, use.keptSide, sourceSide)) {
-            return keep(surface, fullPath, sourceSide);
+            PreparedPicture picture(surface, targetFormat());
+            return keep(picture, fullPath, sourceSide);
         }
     }
     return nullptr;
 }
 
-Texture2D* TextureCache::keep(SDL_Surface* surface, const std::string& fullPath, int sourceSide) {
+Texture2D* TextureCache::keep(PreparedPicture& picture, const std::string& fullPath, int sourceSide) {
+    const SDL_Surface* surface = picture.getSurface();
     const size_t bytes = bytesOf(surface->w, surface->h);
     if (!makeRoom(bytes)) {
         log("pictures shown hold %zu of %zu bytes, no room for %s", _bytes, _budgetBytes, fullPath.c_str());
-        SDL_FreeSurface(surface);
         return nullptr;
     }
     auto* texture = new Texture2D();
-    const bool ok = texture->initWithSurface(surface);
-    SDL_FreeSurface(surface);
-    if (!ok) {
+    if (!texture->initWithPicture(picture)) {
         texture->release();
         return nullptr;
     }
     texture->setPath(fullPath);
     _textures[fullPath] = texture;
     _sourceSides[fullPath] = sourceSide;
-    _lastInUse[fullPath] = _trims;
     _stamps[fullPath] = ++_lastStamp;
     _bytes += bytes;
     return texture;
@@ -175,7 +185,6 @@ bool TextureCache::makeRoom(size_t bytes) {
 
 std::map<std::string, Texture2D*>::iterator TextureCache::forget(std::map<std::string, Texture2D*>::iterator it) {
     _bytes -= bytesOf(it->second);
-    _lastInUse.erase(it->first);
     _sourceSides.erase(it->first);
     _stamps.erase(it->first);
     it->second->release();
@@ -221,7 +230,8 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
             _quit = false;
             _worker = std::thread(&TextureCache::workerLoop, this);
         }
-        _jobs.push_back({candidates(path), path, id, use.maxSide, use.keptSide, removeIfUnusable && full == path});
+        _jobs.push_back(
+            {candidates(path), path, id, use.maxSide, use.keptSide, removeIfUnusable && full == path, targetFormat()});
     }
     _condition.notify_one();
 }
@@ -245,17 +255,16 @@ void TextureCache::workerLoop() {
             std::error_code error;
             std::filesystem::remove(job.key, error);
         }
-        Director::getInstance()->getScheduler()->performFunctionInMainThread([this, job, surface, used, sourceSide]() {
+        // The main thread only uploads it.
+        auto picture = surface ? std::make_shared<PreparedPicture>(surface, job.targetFormat) : nullptr;
+        Director::getInstance()->getScheduler()->performFunctionInMainThread([this, job, picture, used, sourceSide]() {
             Texture2D* texture = nullptr;
-            const std::string path = surface || job.fullPaths.empty() ? used : job.fullPaths.front();
+            const std::string path = picture || job.fullPaths.empty() ? used : job.fullPaths.front();
             auto existing = _textures.find(path);
             if (existing != _textures.end()) {
                 texture = fits(path, job.maxSide) ? existing->second : nullptr;
-                if (surface) {
-                    SDL_FreeSurface(surface);
-                }
-            } else if (surface) {
-                texture = keep(surface, used, sourceSide);
+            } else if (picture) {
+                texture = keep(*picture, used, sourceSide);
             }
             auto it = _pendingCallbacks.find(job.id);
             if (it == _pendingCallbacks.end()) {
@@ -308,13 +317,12 @@ std::vector<std::pair<std::string, int>> TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::trimUnusedTextures() {
-    ++_trims;
     std::vector<std::pair<uint64_t, std::string>> unused;
     for (const auto& [path, texture] : _textures) {
         if (texture->getReferenceCount() > 1) {
-            _lastInUse[path] = _trims;
+            _stamps[path] = ++_lastStamp;
         } else {
-            unused.emplace_back(_lastInUse[path], path);
+            unused.emplace_back(_stamps[path], path);
         }
     }
     // The most recently used first; the rest past the budget go.
@@ -336,7 +344,6 @@ void TextureCache::removeAllTextures() {
         texture->release();
     }
     _textures.clear();
-    _lastInUse.clear();
     _sourceSides.clear();
     _stamps.clear();
     _uses.clear();

@@ -18,6 +18,7 @@ struct SDL_Surface;
 
 namespace engine {
 
+class PreparedPicture;
 class Texture2D;
 
 class TextureCache : public Ref {
@@ -51,6 +52,8 @@ public:
     void setKeptUnusedBytes(size_t bytes) { _keptUnusedBytes = bytes; }
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
+    // By path as cached: the longer side of the file's picture before any scaling; 0 when not cached.
+    int getSourceSide(const std::string& fullPath) const;
     // Pixel bytes of the cached textures. A new one that would take them past the budget first gives back the
     // textures no screen shows, the longest unasked first; when those do not make room it is refused (logged).
     size_t getTextureBytes() const { return _bytes; }
@@ -68,6 +71,7 @@ private:
         int maxSide = limits::kPictureSide;
         int keptSide = 0;
         bool removeIfUnusable = false;
+        uint32_t targetFormat = 0; // the renderer's, read on the main thread
     };
     // The caps a path is decoded under: the smallest asked for it so far.
     struct Use {
@@ -80,8 +84,8 @@ private:
     void workerLoop();
     std::string resolve(const std::string& path) const;
     std::vector<std::string> candidates(const std::string& path) const;
-    // Makes the texture, frees the surface and caches the texture under fullPath; null when it cannot be made.
-    Texture2D* keep(SDL_Surface* surface, const std::string& fullPath, int sourceSide);
+    // Makes the texture from the picture and caches it under fullPath; null when it cannot be made.
+    Texture2D* keep(PreparedPicture& picture, const std::string& fullPath, int sourceSide);
     // Gives back unused textures till bytes more fit the budget; false when they still do not.
     bool makeRoom(size_t bytes);
     std::map<std::string, Texture2D*>::iterator forget(std::map<std::string, Texture2D*>::iterator it);
@@ -91,10 +95,7 @@ private:
     std::map<std::string, int> _sourceSides;
     // By path as asked: the caps of a small use.
     std::map<std::string, Use> _uses;
-    // By path: the count of trims when the texture was last seen in use (or made).
-    std::map<std::string, uint64_t> _lastInUse;
-    uint64_t _trims = 0;
-    // By path: when the texture was last made or asked for.
+    // By path: when the texture was last made, asked for or seen in use by a trim.
     std::map<std::string, uint64_t> _stamps;
     uint64_t _lastStamp = 0;
     size_t _bytes = 0;

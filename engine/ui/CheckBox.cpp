@@ -28,16 +28,16 @@ void CheckBox::loadTextures(const std::string& box, const std::string& boxSelect
 }
 
 void CheckBox::loadTextureBackGround(const std::string& file, TextureResType) {
-    _box.load(file, "CheckBox");
+    _box.load(file, "CheckBox", this);
     updateContentSize();
 }
 
 void CheckBox::loadTextureBackGroundSelected(const std::string& file, TextureResType) {
-    _boxSelected.load(file, "CheckBox");
+    _boxSelected.load(file, "CheckBox", this);
 }
 
 void CheckBox::loadTextureFrontCross(const std::string& file, TextureResType) {
-    _check.load(file, "CheckBox");
+    _check.load(file, "CheckBox", this);
 }
 
 bool CheckBox::getContentAdaptSize(Size& size) const {

@@ -39,7 +39,15 @@ Layout* Layout::create() {
 }
 
 void Layout::setBackGroundImage(const std::string& file, TextureResType) {
-    _backGroundImage.load(file, "Layout");
+    _backGroundImage.load(file, "Layout", this);
+}
+
+bool Layout::getContentAdaptSize(Size& size) const {
+    if (!_backGroundImage.hasTexture()) {
+        return false;
+    }
+    size = _backGroundImage.getSizeInPoints();
+    return true;
 }
 
 Rect Layout::getClippingRect() const {

@@ -41,6 +41,8 @@ public:
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
+    // With adaptation on (off by default), the background picture's size.
+    bool getContentAdaptSize(Size& size) const override;
     Layout();
     Widget* createCloneInstance() const override;
     void copySpecialProperties(const Widget* model) override;

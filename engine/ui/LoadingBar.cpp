@@ -20,7 +20,7 @@ LoadingBar* LoadingBar::create(const std::string& file, float percent) {
 }
 
 void LoadingBar::loadTexture(const std::string& file, TextureResType) {
-    _picture.load(file, "LoadingBar");
+    _picture.load(file, "LoadingBar", this);
     updateContentSize();
 }
 

@@ -34,7 +34,7 @@ size_t Picture::getPendingCount() {
 
 Picture::Picture(const Picture& other)
     : _file(other._file), _texture(other._texture), _missing(other._missing), _scale9(other._scale9),
-      _capInsets(other._capInsets) {
+      _capInsets(other._capInsets), _sourceScale(other._sourceScale) {
     if (_texture) {
         _texture->retain();
     }
@@ -57,6 +57,7 @@ Picture& Picture::operator=(const Picture& other) {
         _missing = other._missing;
         _scale9 = other._scale9;
         _capInsets = other._capInsets;
+        _sourceScale = other._sourceScale;
         if (other.isPending()) {
             startPending();
         }
@@ -89,7 +90,7 @@ void Picture::load(const std::string& file, const char* owner, Node* fitTo) {
     TextureCache* cache = Director::getInstance()->getTextureCache();
     if (fullPath.empty()) {
         log("%s: picture not found: %s", owner, file.c_str());
-    } else if (cache && fitTo && !_scale9 && isFromOutside(fullPath) && !cache->getTextureForKey(fullPath)) {
+    } else if (cache && fitTo && isFromOutside(fullPath) && !cache->getTextureForKey(fullPath)) {
         clear();
         _file = file;
         _fitTo = fitTo;
@@ -103,8 +104,18 @@ void Picture::load(const std::string& file, const char* owner, Node* fitTo) {
     }
     clear();
     _file = file;
+    take(texture);
+}
+
+void Picture::take(Texture2D* texture) {
     _texture = texture;
     _missing = texture == nullptr;
+    _sourceScale = 1;
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    const int side = texture ? std::max(texture->getPixelsWide(), texture->getPixelsHigh()) : 0;
+    if (cache && side > 0) {
+        _sourceScale = std::max(1.f, static_cast<float>(cache->getSourceSide(texture->getPath())) / side);
+    }
 }
 
 void Picture::startPending() {
@@ -155,24 +166,18 @@ void Picture::arrive(Texture2D* texture) {
     if (texture) {
         texture->retain();
     }
-    _texture = texture;
-    _missing = texture == nullptr;
+    take(texture);
     if (!texture) {
         return;
     }
-    const Size size = _fitTo ? _fitTo->getContentSize() : Size::ZERO;
     if (auto* sprite = dynamic_cast<Sprite*>(_fitTo)) {
+        const Size size = sprite->getContentSize();
         sprite->setTexture(texture);
         if (!size.equals(Size::ZERO)) {
             sprite->setContentSize(size);
         }
     } else if (auto* widget = dynamic_cast<Widget*>(_fitTo)) {
-        if (widget->isIgnoreContentAdaptWithSize()) {
-            widget->ignoreContentAdaptWithSize(true); // takes the picture's size
-        } else if (size.equals(Size::ZERO)) {
-            // As a layout picture without a size: one pixel per design point.
-            widget->setContentSize(texture->getContentSizeInPixels());
-        }
+        widget->onPictureArrived();
     }
 }
 
@@ -238,15 +243,23 @@ void Picture::drawPart(Renderer* renderer, const Mat4& transform, const Size& si
 }
 
 void Picture::drawNineSlice(Renderer* renderer, const Mat4& transform, const Size& size, const Color4B& tint) const {
-    const Size pixels = getSizeInPixels();
+    // The insets are in the file's pixels; the texture may hold the picture fitted smaller.
+    const Size source = getSizeInPixels() * _sourceScale;
     Rect centre = _capInsets;
-    if (centre.equals(Rect::ZERO)) {
-        centre = Rect(pixels.width / 3, pixels.height / 3, pixels.width / 3, pixels.height / 3);
+    const bool margins = std::signbit(centre.size.width) || std::signbit(centre.size.height);
+    if (!margins && centre.equals(Rect::ZERO)) {
+        centre = Rect(source.width / 3, source.height / 3, source.width / 3, source.height / 3);
     }
-    const float left = std::clamp(centre.getMinX(), 0.f, pixels.width);
-    const float top = std::clamp(centre.getMinY(), 0.f, pixels.height);
-    const float right = std::clamp(pixels.width - centre.getMaxX(), 0.f, pixels.width - left);
-    const float bottom = std::clamp(pixels.height - centre.getMaxY(), 0.f, pixels.height - top);
+    if (std::signbit(centre.size.width)) {
+        centre.size.width = source.width - centre.getMinX() + centre.size.width;
+    }
+    if (std::signbit(centre.size.height)) {
+        centre.size.height = source.height - centre.getMinY() + centre.size.height;
+    }
+    const float left = std::clamp(centre.getMinX(), 0.f, source.width);
+    const float top = std::clamp(centre.getMinY(), 0.f, source.height);
+    const float right = std::clamp(source.width - centre.getMaxX(), 0.f, source.width - left);
+    const float bottom = std::clamp(source.height - centre.getMaxY(), 0.f, source.height - top);
 
     // Corners keep their size in points, shrunk together when the box is smaller than they are.
     const float csf = Director::getInstance()->getContentScaleFactor();
@@ -261,10 +274,12 @@ void Picture::drawNineSlice(Renderer* renderer, const Mat4& transform, const Siz
         topPt *= k;
         bottomPt *= k;
     }
-    const float srcX[4] = {0, left, pixels.width - right, pixels.width};
+    const Size pixels = getSizeInPixels();
+    const float k = 1 / _sourceScale;
+    const float srcX[4] = {0, left * k, pixels.width - right * k, pixels.width};
     const float dstX[4] = {0, leftPt, size.width - rightPt, size.width};
     // Source rows run top-down, node space bottom-up.
-    const float srcY[4] = {0, top, pixels.height - bottom, pixels.height};
+    const float srcY[4] = {0, top * k, pixels.height - bottom * k, pixels.height};
     const float dstY[4] = {size.height, size.height - topPt, bottomPt, 0};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {

@@ -24,11 +24,11 @@ public:
 
     // Loads a file through the search paths. An empty name clears the picture. A missing or undecodable file logs
     // one line (naming `owner`) and leaves the picture "missing": it then draws the placeholder.
-    // With a widget: a file of the program's writable "res/" folder (a pack or a package) is decoded on the texture
-    // cache's worker, fitted to the widget's content size times the content scale (the window's longer side when it
-    // has none) as it stands at the next frame; till it comes the picture draws the placeholder. When it comes the
-    // widget's content size follows it as a layout picture's does (pixels as points when it had none). A sprite
-    // given instead takes the texture, keeping its content size when it has one.
+    // With a node: a file of the program's writable "res/" folder (a pack or a package) is decoded on the texture
+    // cache's worker, fitted to the node's content size times the content scale (the window's longer side when it
+    // has none) as it stands at the next frame; till it comes the picture draws the placeholder. When it comes a
+    // widget is told (Widget::onPictureArrived); a sprite takes the texture, keeping its content size when it has
+    // one.
     void load(const std::string& file, const char* owner, Node* fitTo = nullptr);
     void clear();
     bool isPending() const { return _self != nullptr; }
@@ -41,12 +41,14 @@ public:
     bool isMissing() const { return _missing; }
     // True when it draws something: a texture or the placeholder.
     bool isSet() const { return _texture || _missing || _self; }
-    // Pixels / content scale factor; zero without a texture.
+    // Pixels / content scale factor; zero without a texture. A picture fitted to its box has its fitted size.
     Size getSizeInPoints() const;
     Size getSizeInPixels() const;
 
     // Nine-slice: corners keep their size, edges and centre stretch. The cap insets are the stretched centre
-    // rectangle in picture pixels (origin at the picture's top-left); Rect::ZERO means a third of each side.
+    // rectangle in the file's picture pixels (origin at the picture's top-left), whatever size it was decoded at;
+    // Rect::ZERO means a third of each side. A negative width or height (-0 too) is the margin left to the right
+    // or bottom edge: insets given before the picture's size is known.
     void setScale9Enabled(bool enabled) { _scale9 = enabled; }
     bool isScale9Enabled() const { return _scale9; }
     void setCapInsets(const Rect& insets) { _capInsets = insets; }
@@ -68,6 +70,8 @@ private:
     // Asks the texture cache for the file, fitted to the widget.
     void request();
     void arrive(Texture2D* texture);
+    // Holds the texture, retained by the caller, or none (missing).
+    void take(Texture2D* texture);
     void startPending();
     void endPending();
 
@@ -78,6 +82,8 @@ private:
     bool _missing = false;
     bool _scale9 = false;
     Rect _capInsets;
+    // Pixels of the file's picture per pixel of the texture (above 1 when fitted to a smaller box).
+    float _sourceScale = 1;
     Node* _fitTo = nullptr;
     // While the decode is pending: what the cache's answer finds this picture by.
     std::shared_ptr<Picture*> _self;

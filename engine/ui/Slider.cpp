@@ -37,19 +37,19 @@ Slider::~Slider() {
 }
 
 void Slider::loadBarTexture(const std::string& file, TextureResType) {
-    _bar.load(file, "Slider");
+    _bar.load(file, "Slider", this);
     updateContentSize();
 }
 
 void Slider::loadProgressBarTexture(const std::string& file, TextureResType) {
-    _progress.load(file, "Slider");
+    _progress.load(file, "Slider", this);
 }
 
 void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
                                   TextureResType) {
-    _ballNormal.load(normal, "Slider");
-    _ballPressed.load(pressed, "Slider");
-    _ballDisabled.load(disabled, "Slider");
+    _ballNormal.load(normal, "Slider", this);
+    _ballPressed.load(pressed, "Slider", this);
+    _ballDisabled.load(disabled, "Slider", this);
     updateBall();
 }
 
@@ -73,6 +73,11 @@ bool Slider::getContentAdaptSize(Size& size) const {
 
 void Slider::onSizeChanged() {
     updateBall();
+}
+
+void Slider::onPictureArrived() {
+    Widget::onPictureArrived();
+    updateBall(); // the ball's size follows its picture
 }
 
 void Slider::updateBall() {

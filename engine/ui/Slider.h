@@ -44,6 +44,7 @@ public:
     void addEventListener(const ccSliderCallback& callback) { _eventCallback = callback; }
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    void onPictureArrived() override;
 
 protected:
     Slider() = default;

@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "base/Director.h"
 #include "base/Log.h"
 #include "base/Touch.h"
 #include "scene/Sprite.h"
@@ -321,6 +322,18 @@ void Widget::ignoreContentAdaptWithSize(bool ignore) {
     _ignoreSize = ignore;
     if (ignore) {
         updateContentSize();
+    }
+}
+
+void Widget::onPictureArrived() {
+    Size size;
+    if (!getContentAdaptSize(size)) {
+        return;
+    }
+    if (_ignoreSize) {
+        updateContentSize();
+    } else if (getContentSize().equals(Size::ZERO)) {
+        setContentSize(size * Director::getInstance()->getContentScaleFactor());
     }
 }
 

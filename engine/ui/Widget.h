@@ -52,6 +52,9 @@ public:
     virtual void ignoreContentAdaptWithSize(bool ignore);
     bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
     void setContentSize(const Size& size) override;
+    // A picture of the widget's came from the texture cache's worker. With adaptation on the widget takes the
+    // content's size; one without a size takes its picture's pixels as points, as a layout picture does.
+    virtual void onPictureArrived();
 
     // A deep copy: kind, look, size, transform, flags, listeners and cloned children; autoreleased, no parent.
     Widget* clone() const;

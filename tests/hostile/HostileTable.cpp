@@ -76,6 +76,8 @@ const std::vector<Row>& table() {
         // A package page's ten pictures, each about 50 ms of the worker at the side it is drawn.
         {"picture.page.pictures.10", "CSLoader::createNode", pageOfPictures(10, 4096), openPage(), PASSES,
          {250, 150, 150, 1500}},
+        {"picture.page.widgetPictures.10", "CSLoader::createNode", pageOfWidgetPictures(10, 4096), openPage(),
+         PASSES, {250, 150, 150, 1500}},
         {"picture.heads.500", "PupilChain::start", classOfHeads(500, 1024), readClass(), PASSES, {250, 150, 150, 5000}},
 
         // Sounds, played as the screens play them: checked and decoded on the audio's worker. The runner holds the

@@ -4,12 +4,15 @@
 #include "base/InputLimits.h"
 #include "layout/CSLoader.h"
 #include "layout/LayoutNodeReader.h"
+#include "render/TextureCache.h"
 #include "scene/Sprite.h"
+#include "support/Headless.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
 #include "ui/LoadingBar.h"
+#include "ui/Picture.h"
 #include "ui/Slider.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
@@ -307,6 +310,64 @@ TEST_F(CSLoaderSizing, ATipsDialogLooksAsWritten) {
     tap(770 - 85, 260);
     tap(100, 100); // swallowed by the modal panel
     EXPECT_EQ(clicks, 1);
+}
+
+// Pictures of packs and packages (under "res/") come from the texture cache's worker, whatever widget shows them.
+TEST_F(CSLoaderSizing, PackPicturesOfEveryKindAreDecodedOffTheMainLoop) {
+    putPicture("res/pack/a.png", 40, 20, Color3B(255, 255, 255));
+    putPicture("res/pack/ball.png", 30, 10, Color3B(255, 255, 255));
+    const auto widgetSize = [](Node* node) { return node->getContentSize(); };
+    const auto ballSize = [](Node* node) {
+        return static_cast<ui::Slider*>(node)->getSlidBallRenderer()->getContentSize();
+    };
+    const struct {
+        const char* node;
+        std::function<Size(Node*)> measure;
+        Size measured;
+    } rows[] = {
+        {R"({"kind": "Panel", "image": "res/pack/a.png"})", widgetSize, Size(40, 20)},
+        {R"({"kind": "Panel", "image": "res/pack/a.png", "scale9": true, "capInsets": [4, 4, 4, 4]})", widgetSize,
+         Size(40, 20)},
+        {R"({"kind": "ImageView", "image": "res/pack/a.png", "scale9": true})", widgetSize, Size(40, 20)},
+        {R"({"kind": "Button", "normal": "res/pack/a.png", "scale9": true})", widgetSize, Size(40, 20)},
+        {R"({"kind": "LoadingBar", "image": "res/pack/a.png"})", widgetSize, Size(40, 20)},
+        {R"({"kind": "CheckBox", "box": "res/pack/a.png", "boxSelected": "res/pack/a.png",
+            "check": "res/pack/ball.png"})", widgetSize, Size(40, 20)},
+        {R"({"kind": "Slider", "bar": "res/pack/a.png", "progress": "res/pack/a.png", "ball": "res/pack/ball.png"})",
+         ballSize, Size(30, 10)},
+    };
+    TextureCache* cache = director->getTextureCache();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.node);
+        putLayout("Kind.csb", row.node);
+        Node* node = CSLoader::createNode("Kind.csb");
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(cache->getTextureCount(), 0u);
+        scene->addChild(node);
+        EXPECT_TRUE(support::waitFor([] { return ui::Picture::getPendingCount() == 0; }));
+        EXPECT_GT(cache->getTextureCount(), 0u);
+        EXPECT_EQ(row.measure(node), row.measured);
+        node->removeFromParent();
+        cache->removeAllTextures();
+    }
+}
+
+TEST_F(CSLoaderSizing, APackNineSliceFittedToItsBoxKeepsItsInsets) {
+    // A red frame 40 pixels wide round a green centre, fitted to a box a quarter of its side.
+    putPicture("res/pack/frame.png", 400, 400, [](int x, int y) {
+        const bool frame = x < 40 || y < 40 || x >= 360 || y >= 360;
+        return frame ? Color3B(255, 0, 0) : Color3B(0, 255, 0);
+    });
+    putLayout("Frame.csb", R"({"kind": "Panel", "image": "res/pack/frame.png", "scale9": true,
+        "capInsets": [40, 40, 40, 40], "pos": [100, 100], "size": [100, 100]})");
+    Node* panel = CSLoader::createNode("Frame.csb");
+    ASSERT_NE(panel, nullptr);
+    scene->addChild(panel);
+    ASSERT_TRUE(support::waitFor([] { return ui::Picture::getPendingCount() == 0; }));
+    step();
+    EXPECT_TRUE(near(pixel(120, 150), 255, 0, 0, 40)) << describe(pixel(120, 150));
+    EXPECT_TRUE(near(pixel(150, 150), 0, 255, 0, 40)) << describe(pixel(150, 150));
+    EXPECT_TRUE(near(pixel(180, 150), 255, 0, 0, 40)) << describe(pixel(180, 150));
 }
 
 TEST_F(CSLoaderStrict, RejectsUnknownKeysKindsAndWrongTypes) {

@@ -26,7 +26,6 @@
 #include "platform/FramePacer.h"
 #include "render/TextureCache.h"
 #include "scene/Scene.h"
-#include "scene/Sprite.h"
 #include "scenes/PupilChain.h"
 #include "support/Headless.h"
 #include "ui/ImageView.h"
@@ -300,21 +299,46 @@ Make questionsOfPictures(int count, int side) {
     };
 }
 
-Make pageOfPictures(int count, int side) {
-    return [count, side](const std::string& dir) {
+namespace {
+// A page node showing a picture: its kind, the key of its picture and its other keys.
+struct PageKind {
+    const char* kind;
+    const char* key;
+    const char* rest;
+};
+
+Make pageOf(int count, int side, std::vector<PageKind> kinds) {
+    return [count, side, kinds](const std::string& dir) {
         const std::string picture = pngBytesOfSide(dir, side);
         std::filesystem::create_directories(dir + "/res/NetRes/page");
         std::string views;
         for (int i = 0; i < count; ++i) {
             const std::string name = "res/NetRes/page/p" + std::to_string(i) + ".png";
             write(dir, name, picture);
-            views += std::string(i ? ", " : "") + R"({"kind": ")" + (i % 2 ? "Sprite" : "ImageView") +
-                     R"(", "image": ")" + name + R"(", "size": [200, 150]})";
+            const PageKind& kind = kinds[i % kinds.size()];
+            views += std::string(i ? ", " : "") + R"({"kind": ")" + kind.kind + R"(", ")" + kind.key + R"(": ")" +
+                     name + R"(", "size": [200, 150])" + kind.rest + "}";
         }
         return write(dir, "page.csb",
                      R"({"format": "classroom-layout", "version": 1, "root": {"kind": "Node", "children": [)" + views +
                          "]}}");
     };
+}
+
+} // namespace
+
+Make pageOfPictures(int count, int side) {
+    return pageOf(count, side, {{"ImageView", "image", ""}, {"Sprite", "image", ""}});
+}
+
+Make pageOfWidgetPictures(int count, int side) {
+    return pageOf(count, side,
+                  {{"Panel", "image", R"(, "scale9": true, "capInsets": [8, 8, 8, 8])"},
+                   {"ImageView", "image", R"(, "scale9": true)"},
+                   {"Button", "normal", R"(, "scale9": true)"},
+                   {"LoadingBar", "image", ""},
+                   {"Slider", "bar", ""},
+                   {"CheckBox", "box", ""}});
 }
 
 Make classOfHeads(int count, int side) {
@@ -394,13 +418,8 @@ Run openPage() {
         }
         engine::Director::getInstance()->getRunningScene()->addChild(page);
         const auto& views = page->getChildren();
-        const bool shown = pacedWaitFor([&views] {
-            return std::all_of(views.begin(), views.end(), [](engine::Node* node) {
-                auto* view = dynamic_cast<engine::ui::ImageView*>(node);
-                auto* sprite = dynamic_cast<engine::Sprite*>(node);
-                return view ? view->getVirtualRendererSize().width > 0 : sprite && sprite->getTexture();
-            });
-        });
+        // One file a picture.
+        const bool shown = pacedWaitFor([&views, cache] { return cache->getTextureCount() == views.size(); });
         const size_t bytes = cache->getTextureBytes();
         const size_t count = views.size();
         page->removeFromParent();

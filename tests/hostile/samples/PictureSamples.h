@@ -35,6 +35,8 @@ Make classOfHeads(int count, int side);
 // A package page (a layout beside the program folder's "res/") of count image views and sprites of 200 x 150
 // points, each showing its own side x side grey PNG of the package.
 Make pageOfPictures(int count, int side);
+// The same with nine-slice panels, image views and buttons, loading bars, sliders and check boxes.
+Make pageOfWidgetPictures(int count, int side);
 
 // Decodes the sample for that use and says whether it decoded.
 Run decodeFor(engine::door::PictureUse use);
