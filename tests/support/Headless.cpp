@@ -167,17 +167,16 @@ void drag(const Vec2& from, const Vec2& to, int steps) {
     view->injectTouch(TouchPhase::ENDED, to);
 }
 
-// Pack and package pictures come from the texture cache's worker: a look at the screen waits till the cache has no
-// load pending for them. Not a waitFor: a tip on the screen looked at is no failure here.
+// Pack and package pictures and the course buttons' icons come from the texture cache's worker: a look at the screen
+// waits till the cache has no load pending. Not a waitFor: a tip on the screen looked at is no failure here.
 static void waitForPictures() {
-    if (ui::Picture::getPendingCount() == 0) {
+    Director* director = Director::getInstance();
+    if (ui::Picture::getPendingCount() == 0 && director->getTextureCache()->getAsyncLoadCount() == 0) {
         return;
     }
-    Director* director = Director::getInstance();
     director->mainLoop(kFrame); // the pictures ask the cache for their box
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitGuardSeconds);
-    while (ui::Picture::getPendingCount() > 0 && director->getTextureCache()->getAsyncLoadCount() > 0 &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (director->getTextureCache()->getAsyncLoadCount() > 0 && std::chrono::steady_clock::now() < deadline) {
         director->mainLoop(kFrame);
     }
     director->mainLoop(kFrame);
