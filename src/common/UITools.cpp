@@ -132,7 +132,6 @@ void loadIcons(engine::ui::Button* button, const std::array<std::string, 3>& fil
     load->answered();
 }
 
-
 } // namespace
 
 Node* createCsbNode(const std::string& file, const std::vector<std::string>& requiredNames) {
