@@ -2,11 +2,11 @@
 // beside 102 icons of 1024x1024 (34 course types and subjects), each login once with the icons to download and
 // again with them on disk, with frames as fast as they go and paced at the program's 60 a second. Measured: the
 // longest frame's own work from the login press to the course screen, the peak resident memory of that road and
-// what the course screen still holds a second later. Each case runs in a process of its own, so that its memory is
-// its own. Goal, with the large icons on disk: no frame over 100 ms; the course screen holding no more than with the
-// demo's icons plus a few MiB. Last, the demo's 36 icons from the server's trickle (640 bytes a second, 16 s an
-// icon), paced, beside the same login with the icons served whole: the time from the press to the course screen
-// (goal < 60 s whatever the server's speed) and until every icon is on disk.
+// what the course screen still holds a second later with its icons shown. Each case runs in a process of its own,
+// so that its memory is its own. Goal, with the large icons on disk: no frame over 100 ms; the course screen holding no
+// more than with the demo's icons plus a few MiB. Last, the demo's 36 icons from the server's trickle (640 bytes a
+// second, 16 s an icon), paced, beside the same login with the icons served whole: the time from the press to the
+// course screen (goal < 60 s whatever the server's speed) and until every icon is on disk.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -136,7 +136,8 @@ bool logIn(Login& login) {
         return false;
     }
     login.toCourseMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    for (int i = 0; i < 60; ++i) {
+    // A second on, and the icons the buttons asked for all shown.
+    for (int i = 0; i < 60 || (director->getTextureCache()->getAsyncLoadCount() > 0 && i < 600); ++i) {
         stepFrame();
     }
     login.peakMiB = bench::statusMegabytes("VmHWM:");

@@ -1,8 +1,11 @@
 #include "common/UITools.h"
 
+#include <array>
 #include <deque>
+#include <memory>
 
 #include "base/Director.h"
+#include "base/InputLimits.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
 #include "common/AudioManager.h"
@@ -11,9 +14,10 @@
 #include "common/GDataManager.h"
 #include "common/PlistManager.h"
 #include "layout/CSLoader.h"
+#include "render/Texture2D.h"
+#include "render/TextureCache.h"
 #include "scene/Actions.h"
 #include "scene/Scene.h"
-#include "scene/Sprite.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
@@ -69,6 +73,63 @@ Node* makeHeadItem(const std::string& layout, const char* frameFormat, const Stu
     }
     item->setTag(pupil.id);
     return item;
+}
+
+// The icons of one course button, decoded on the texture cache's worker at the size icons are kept; the button
+// shows the layout's look till all have answered, then takes them, sized to the normal one in pixels. The button
+// and the icons that came are held meanwhile, so none goes with a screen change and is decoded again here.
+struct IconLoad {
+    IconLoad(engine::ui::Button* button, std::array<std::string, 3> files) : button(button), files(std::move(files)) {
+        button->retain();
+    }
+    ~IconLoad() {
+        for (engine::Texture2D* texture : textures) {
+            if (texture) {
+                texture->release();
+            }
+        }
+        button->release();
+    }
+    IconLoad(const IconLoad&) = delete;
+    IconLoad& operator=(const IconLoad&) = delete;
+
+    void arrive(size_t index, engine::Texture2D* texture) {
+        if (texture) {
+            texture->retain();
+        }
+        textures[index] = texture;
+        answered();
+    }
+    // Shows the icons once every answer is in.
+    void answered() {
+        if (--waiting > 0) {
+            return;
+        }
+        button->loadTextures(files[0], files[1], files[2]);
+        if (textures[0]) {
+            button->setContentSize(textures[0]->getContentSizeInPixels());
+        }
+    }
+
+    size_t waiting = 1; // the asking loop's own, so that answers given inside it cannot finish early
+    engine::ui::Button* button;
+    std::array<std::string, 3> files;
+    std::array<engine::Texture2D*, 3> textures{};
+};
+
+void loadIcons(engine::ui::Button* button, const std::array<std::string, 3>& files) {
+    auto load = std::make_shared<IconLoad>(button, files);
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i].empty() || !cache) {
+            continue;
+        }
+        ++load->waiting;
+        cache->addImageAsync(
+            files[i], [load, i](engine::Texture2D* texture) { load->arrive(i, texture); },
+            engine::limits::kSmallPictureSide, engine::limits::kSmallPictureKeptSide);
+    }
+    load->answered();
 }
 
 } // namespace
@@ -199,13 +260,7 @@ engine::ui::Button* createCourseButton(Node* parent, const std::string& normal, 
     if (!button) {
         return nullptr;
     }
-    button->loadTextures(normal, selected, disabled);
-    // The sprite only measures the picture.
-    if (engine::Sprite* probe = engine::Sprite::create(normal)) {
-        const float scale = engine::Director::getInstance()->getContentScaleFactor();
-        const engine::Size size = probe->getContentSize();
-        button->setContentSize(engine::Size(size.width * scale, size.height * scale));
-    }
+    loadIcons(button, {normal, selected, disabled});
     return button;
 }
 

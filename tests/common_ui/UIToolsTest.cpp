@@ -7,7 +7,8 @@
 #include "common/CoursewareData.h"
 #include "common/UITools.h"
 #include "layout/CSLoader.h"
-#include "scene/Sprite.h"
+#include "render/Texture2D.h"
+#include "render/TextureCache.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
@@ -232,14 +233,21 @@ TEST_F(UIToolsItems, LectureButtonShowsTheCoursewareState) {
     }
 }
 
-TEST_F(UIToolsItems, CourseButtonTakesThePictureSizeInPixels) {
+TEST_F(UIToolsItems, CourseButtonTakesItsIconFromTheWorkerInPixels) {
     support::startHeadless(engine::Size(1280, 720), 2.f);
+    support::runScene(BaseScene::create());
     Node* parent = Node::create();
+    engine::Director::getInstance()->getRunningScene()->addChild(parent);
     const std::string picture = "HeadImage/HeadFrame11.png";
     engine::ui::Button* button = UITools::createCourseButton(parent, picture, "", "");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(parent->getChildrenCount(), 1);
+    // Not decoded inside the call: the layout's look stands till the icon comes.
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    EXPECT_EQ(cache->getTextureForKey(picture), nullptr);
+    ASSERT_TRUE(support::waitFor([cache] { return cache->getAsyncLoadCount() == 0; }));
     EXPECT_EQ(button->getNormalFile(), picture);
-    engine::Texture2D* texture = engine::Sprite::create(picture)->getTexture();
+    engine::Texture2D* texture = cache->getTextureForKey(picture);
+    ASSERT_NE(texture, nullptr);
     EXPECT_EQ(button->getContentSize(), engine::Size(texture->getPixelsWide(), texture->getPixelsHigh()));
 }

@@ -167,18 +167,19 @@ void drag(const Vec2& from, const Vec2& to, int steps) {
     view->injectTouch(TouchPhase::ENDED, to);
 }
 
-// Pack and package pictures come from the texture cache's worker and long texts from the text worker: a look at the
-// screen waits till neither has one pending. Not a waitFor: a tip on the screen looked at is no failure here.
+// Pack and package pictures and the course buttons' icons come from the texture cache's worker, long texts from the
+// text worker: a look at the screen waits till neither has one pending. Not a waitFor: a tip on the screen looked at
+// is no failure here.
 static void waitForWorkers() {
-    if (ui::Picture::getPendingCount() == 0 && Label::getPendingCount() == 0) {
+    Director* director = Director::getInstance();
+    if (ui::Picture::getPendingCount() == 0 && director->getTextureCache()->getAsyncLoadCount() == 0 &&
+        Label::getPendingCount() == 0) {
         return;
     }
-    Director* director = Director::getInstance();
     director->mainLoop(kFrame); // the pictures ask the cache for their box
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitGuardSeconds);
     const auto pending = [director] {
-        return (ui::Picture::getPendingCount() > 0 && director->getTextureCache()->getAsyncLoadCount() > 0) ||
-               Label::getPendingCount() > 0;
+        return director->getTextureCache()->getAsyncLoadCount() > 0 || Label::getPendingCount() > 0;
     };
     while (pending() && std::chrono::steady_clock::now() < deadline) {
         director->mainLoop(kFrame);
