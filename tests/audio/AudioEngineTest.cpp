@@ -325,7 +325,7 @@ TEST_F(AudioUses, AWavIsDecodedAtTheRateAndChannelsAsked) {
     const std::string path = audiotest::writeWav(scratch / "mono.wav", 0.1f, 22050);
     const auto file = load(path, engine::door::SoundUse::EFFECT).samples;
     const engine::door::SoundLoad sound =
-        engine::door::decodeSound(path, engine::door::checkSound(path, engine::door::SoundUse::EFFECT), 44100, 2);
+        engine::door::decodeSound(path, engine::door::checkSound(path, engine::door::SoundUse::EFFECT, 44100, 2));
     ASSERT_EQ(sound.rate, 44100);
     ASSERT_EQ(sound.samples.size(), file.size() * 4);
     for (size_t k = 0; k + 1 < file.size(); ++k) {
