@@ -1,6 +1,6 @@
 // The door's sound loading: every sound file is checked and decoded here, for a use that bounds its duration, the
-// samples its decoder produces and its bytes. The program calls it on the audio's worker thread only (played sounds
-// and the check of a downloaded one alike). The content decides the decoder (a WAV by its RIFF header, MP3 by an ID3
+// samples its decoder produces and its bytes. The program reads sound files through it on the audio's worker thread
+// only (played sounds and the check of a downloaded one alike). The content decides the decoder (a WAV by its RIFF header, MP3 by an ID3
 // tag or a frame at its start), the same way the mixer picks its own. What the file claims (a WAV's chunks, an MP3's
 // first frame and length) is checked against the use before anything is decoded, and the count of decoded samples
 // still stops a decode or a voice's reading at the cap whatever the claim. A refused file is remembered until
@@ -36,7 +36,7 @@ struct SoundLoad {
     Format format = Format::NONE;
     SoundUse use = SoundUse::EFFECT;
     std::string reason; // why it was refused
-    double seconds = 0; // decoded for EFFECT and VOICE; the file's claim for MUSIC and a check
+    double seconds = 0; // decoded, when decoded whole; else the file's claim
     int rate = 0;
     int channels = 0;
     std::vector<int16_t> samples; // interleaved, at rate; empty for MUSIC and a check
