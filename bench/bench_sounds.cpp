@@ -1,10 +1,12 @@
 // Sounds through the real client, frames paced at 60 a second: the simple question game's voice button (the
 // question's sound, and the click it plays) and a page's click, each first with the demo's own sounds (the
 // reference) and then with a 16 MB MP3 whose audio follows 1.6 million empty ID3v2 tags, as the question's sound and
-// as the interface pack's "BtnClick.mp3". The longest frame from the press until 90 frames later, headless at
-// 1280x720; as the machine is, then with 8 busy processes sharing the CPUs.
+// as the interface pack's "BtnClick.mp3", and a legitimate 179 s voice (48 kHz stereo at 32 kbit/s) as the
+// question's sound. The longest frame from the press until 90 frames later and the growth of VmRSS over them,
+// headless at 1280x720; as the machine is, then with 8 busy processes sharing the CPUs.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,7 @@
 #include "BenchFrames.h"
 #include "BenchClient.h"
 #include "BenchPacing.h"
+#include "BenchProcess.h"
 #include "audio/AudioEngine.h"
 #include "base/Director.h"
 #include "door/SoundDoor.h"
@@ -42,6 +45,14 @@ void writeTagChain(const std::string& path, const std::string& mp3) {
         tags.append(tag, sizeof tag);
     }
     std::ofstream(path, std::ios::binary) << tags << audio;
+}
+
+// A 179 s voice as a reading is recorded: 48 kHz stereo MP3 at 32 kbit/s (716 KB); false when ffmpeg cannot.
+bool writeLongVoice(const std::string& path) {
+    const std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=48000"
+                                " -t 179 -ac 2 -c:a libmp3lame -b:a 32k '" +
+                                path + "'";
+    return std::system(command.c_str()) == 0;
 }
 
 class SoundBench : public support::ClientTest {
@@ -81,6 +92,11 @@ private:
         const std::string demoSound = scratch() + "/demo.mp3";
         std::filesystem::copy_file(question, demoSound, std::filesystem::copy_options::overwrite_existing);
         writeTagChain(pack + "BtnClick.mp3", demoSound);
+        const std::string longVoice = scratch() + "/voice179.mp3";
+        if (!writeLongVoice(longVoice)) {
+            std::fprintf(stderr, "ffmpeg cannot write the long voice\n");
+            return 1;
+        }
 
         std::printf("the question's sound and the pack's click, frames paced at 60 a second (goal: longest frame < "
                     "%g ms)\n",
@@ -90,10 +106,11 @@ private:
         int result = 0;
         bench::quietThenLoaded([&](bool loaded) {
             std::printf("\n%s run\n%-52s %s\n", bench::runName(loaded), "press",
-                        "longest frame ms, its CPU ms, most CPU of a frame ms, load");
+                        "longest frame ms, its CPU ms, most CPU of a frame ms, load, VmRSS growth MiB");
             result |= press("voice button, the demo's sounds (reference)", question, demoSound, false, 0);
             result |= press("voice button, tag-chain question sound", question, pack + "BtnClick.mp3", false, kGoalMs);
             result |= press("voice button, tag-chain pack click", question, demoSound, true, kGoalMs);
+            result |= press("voice button, a 179 s voice", question, longVoice, false, kGoalMs);
         });
         bench::printMachineLoad("at the end");
         return result;
@@ -113,18 +130,22 @@ private:
             files->setSearchPaths(withPack);
         }
         bench::Times frames;
+        const double residentBefore = bench::statusMegabytes("VmRSS:");
+        double residentPeak = residentBefore;
         frames.time([] { support::click("Btn_Voice"); });
         for (int i = 0; i < kFramesAfter; ++i) {
             frames.time([] {
                 engine::Director::getInstance()->getRenderer()->redrawFrame();
                 engine::Director::getInstance()->mainLoop(1 / 60.f);
             });
+            residentPeak = std::max(residentPeak, bench::statusMegabytes("VmRSS:"));
         }
         files->setSearchPaths(saved);
         const auto at = std::max_element(frames.wall.begin(), frames.wall.end()) - frames.wall.begin();
         const double longest = frames.wall[size_t(at)];
-        std::printf("%-52s %8.1f  %8.1f  %6.1f  %5.1f", label, longest, frames.cpu[size_t(at)],
-                    *std::max_element(frames.cpu.begin(), frames.cpu.end()), bench::loadAverage());
+        std::printf("%-52s %8.1f  %8.1f  %6.1f  %5.1f  %6.1f", label, longest, frames.cpu[size_t(at)],
+                    *std::max_element(frames.cpu.begin(), frames.cpu.end()), bench::loadAverage(),
+                    residentPeak - residentBefore);
         if (goalMs > 0) {
             std::printf("  < %g ms: %s", goalMs, longest < goalMs ? "met" : "NOT met");
         }

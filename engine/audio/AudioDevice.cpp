@@ -5,13 +5,26 @@
 
 #include <algorithm>
 
+#include "audio/VoiceStream.h"
 #include "base/Log.h"
+#include "door/SoundDoor.h"
 
 namespace engine {
 
 namespace {
+
 constexpr int kInitialChannels = 32;
+constexpr size_t kSilentFrames = 1024;
+
+// A voice's channel effect: the stream's samples over the silence the channel plays.
+void writeVoice(int, void* stream, int bytes, void* voice) {
+    (*static_cast<std::shared_ptr<VoiceStream>*>(voice))->drain(static_cast<int16_t*>(stream), size_t(bytes) / 2);
 }
+void dropVoice(int, void* voice) {
+    delete static_cast<std::shared_ptr<VoiceStream>*>(voice);
+}
+
+} // namespace
 
 bool AudioDevice::openMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -51,6 +64,8 @@ void AudioDevice::open(bool allowMixer) {
     }
     if (_mode == Mode::MIXER) {
         _busy.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), false);
+        _silence.assign(kSilentFrames * size_t(_channels), 0);
+        _silentChunk = door::chunkOver(_silence);
     }
 }
 
@@ -58,6 +73,8 @@ void AudioDevice::close() {
     if (_mode == Mode::MIXER) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
+        Mix_FreeChunk(_silentChunk);
+        _silentChunk = nullptr;
         Mix_CloseAudio();
     }
     if (_mode != Mode::CLOSED) {
@@ -114,7 +131,7 @@ int AudioDevice::play(const AudioClip& clip, bool loop, float volume) {
         _streaming = clip.music;
         return kMusicChannel;
     }
-    if (_mode != Mode::MIXER || !clip.chunk) {
+    if (_mode != Mode::MIXER || !(clip.chunk || (clip.stream && _silentChunk))) {
         return -1;
     }
     int channel = acquireChannel();
@@ -123,8 +140,15 @@ int AudioDevice::play(const AudioClip& clip, bool loop, float volume) {
         return -1;
     }
     Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f));
-    if (Mix_PlayChannel(channel, clip.chunk, loop ? -1 : 0) < 0) {
+    if (clip.stream) {
+        auto* voice = new std::shared_ptr<VoiceStream>(clip.stream);
+        if (!Mix_RegisterEffect(channel, writeVoice, dropVoice, voice)) {
+            delete voice;
+        }
+    }
+    if (Mix_PlayChannel(channel, clip.stream ? _silentChunk : clip.chunk, clip.stream || loop ? -1 : 0) < 0) {
         log("AudioEngine: cannot play on channel %d: %s", channel, Mix_GetError());
+        Mix_UnregisterAllEffects(channel);
         _busy[static_cast<size_t>(channel)] = false;
         return -1;
     }
@@ -143,6 +167,7 @@ void AudioDevice::halt(int channel, const AudioClip* clip) {
         return;
     }
     Mix_HaltChannel(channel);
+    Mix_UnregisterAllEffects(channel);
     _busy[static_cast<size_t>(channel)] = false;
 }
 

@@ -1,5 +1,5 @@
 // The mixer behind AudioEngine: opens SDL audio (the default device, then the dummy driver, then no mixer at
-// all) and hands out one channel per playing chunk; one stream plays at a time.
+// all) and hands out one channel per playing chunk or voice; one music stream plays at a time.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,17 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
 
-// A sound ready to play: decoded (chunk) or streamed (music). Both null when no mixer is open; duration is known
-// either way. samples holds what a chunk plays in place, when it was decoded in the mixer's format.
+class VoiceStream;
+
+// A sound ready to play: decoded (chunk), streamed by the mixer (music) or a voice read as it plays (stream, for one
+// play only). All null when no mixer is open; duration is known either way. samples holds what a chunk plays in
+// place, when it was decoded in the mixer's format.
 struct AudioClip {
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
     float duration = 0;
     std::shared_ptr<const std::vector<int16_t>> samples;
+    std::shared_ptr<VoiceStream> stream;
 };
 
 // The channel number play gives a streamed clip.
@@ -58,6 +62,9 @@ private:
     int _channels = 0;
     Mix_Music* _streaming = nullptr;
     std::vector<bool> _busy;
+    // What a voice's channel plays, looped: its stream writes the voice over it.
+    std::vector<int16_t> _silence;
+    Mix_Chunk* _silentChunk = nullptr;
 };
 
 } // namespace engine

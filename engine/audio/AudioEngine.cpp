@@ -42,6 +42,8 @@ std::unordered_map<std::string, AudioClip> g_clips; // by full path
 // waits for the same job.
 std::map<std::pair<std::string, bool>, uint64_t> g_loading;
 uint64_t g_nextJob = 1;
+// The checks of downloaded files under way, by the loader's job.
+std::map<uint64_t, std::function<void(bool)>> g_checks;
 
 int g_nextId = 0;
 std::function<void(const std::string&, int)> g_observer;
@@ -56,20 +58,37 @@ void halt(const Sound& sound) {
     g_device.halt(sound.channel, cachedClip(sound.fullPath));
 }
 
+void ensureOpen();
+
+// The loader's job that loads the first of candidates for a play: the one under way for that file, or a new one.
+uint64_t postLoad(std::vector<std::string> candidates, bool loop) {
+    ensureOpen();
+    auto [loading, added] = g_loading.emplace(std::make_pair(candidates.front(), loop), g_nextJob);
+    if (added) {
+        g_loader.post({g_nextJob++, std::move(candidates), loop, g_device.mode() == AudioDevice::Mode::MIXER,
+                       g_device.frequency(), g_device.format(), g_device.channels()});
+    }
+    return loading->second;
+}
+
 // A finished load: its clip cached, the sounds that waited for it started, or dropped when the door took none of
-// its files.
+// its files. A voice read as it plays is not cached and serves one sound: the others wait for a read of their own.
 void settle(SoundLoader::Done& done) {
-    const bool wanted = std::erase_if(g_loading, [&](const auto& entry) { return entry.second == done.id; }) > 0;
-    const bool ok = !done.fullPath.empty();
-    if (!wanted) {
-        // Uncached while it loaded: its sounds went with it.
-        if (ok) {
-            g_device.free(done.clip);
-        }
+    if (auto check = g_checks.find(done.id); check != g_checks.end()) {
+        const auto answer = std::move(check->second);
+        g_checks.erase(check);
+        answer(done.checked);
         return;
     }
-    if (ok && !g_clips.emplace(done.fullPath, done.clip).second) {
-        g_device.free(done.clip); // cached meanwhile
+    const bool wanted = std::erase_if(g_loading, [&](const auto& entry) { return entry.second == done.id; }) > 0;
+    const bool ok = !done.fullPath.empty();
+    const bool once = done.clip.stream != nullptr;
+    if (!wanted || (ok && !once && !g_clips.emplace(done.fullPath, done.clip).second)) {
+        // Uncached while it loaded (its sounds went with it), or cached meanwhile.
+        g_device.free(done.clip);
+        if (!wanted) {
+            return;
+        }
     }
     for (auto it = g_sounds.begin(); it != g_sounds.end();) {
         Sound& sound = it->second;
@@ -77,15 +96,20 @@ void settle(SoundLoader::Done& done) {
             ++it;
         } else if (!ok) {
             it = g_sounds.erase(it); // the door and the loader logged why
+        } else if (once && !done.clip.stream) {
+            sound.job = postLoad({done.fullPath}, sound.loop);
+            ++it;
         } else {
-            const AudioClip& clip = g_clips.at(done.fullPath);
+            const AudioClip& clip = once ? done.clip : g_clips.at(done.fullPath);
             sound.job = 0;
             sound.fullPath = done.fullPath;
             sound.duration = clip.duration;
             sound.channel = g_device.play(clip, sound.loop, sound.volume);
+            done.clip.stream = nullptr; // its channel holds it while it plays
             ++it;
         }
     }
+    done.clip.stream = nullptr;
 }
 
 void tick(float dt) {
@@ -167,19 +191,7 @@ Resolved resolve(const std::string& filePath, bool loop) {
         if (!std::filesystem::is_regular_file(*it, error) || door::wasRefused(*it)) {
             continue;
         }
-        ensureOpen();
-        auto [loading, added] = g_loading.emplace(std::make_pair(*it, loop), g_nextJob);
-        if (added) {
-            SoundLoader::Job job{g_nextJob++,
-                                 {it, candidates.end()},
-                                 loop,
-                                 g_device.mode() == AudioDevice::Mode::MIXER,
-                                 g_device.frequency(),
-                                 g_device.format(),
-                                 g_device.channels()};
-            g_loader.post(std::move(job));
-        }
-        return {"", loading->second};
+        return {"", postLoad({it, candidates.end()}, loop)};
     }
     log("AudioEngine: cannot play %s", filePath.c_str());
     return {};
@@ -291,20 +303,18 @@ void AudioEngine::uncache(const std::string& filePath) {
         std::erase_if(g_sounds, [&entry](const auto& sound) { return sound.second.job == entry.second; });
         return true;
     });
-    auto clip = g_clips.find(path);
-    if (clip == g_clips.end()) {
-        return;
-    }
     for (auto it = g_sounds.begin(); it != g_sounds.end();) {
-        if (it->second.fullPath == clip->first) {
+        if (it->second.fullPath == path) {
             halt(it->second);
             it = g_sounds.erase(it);
         } else {
             ++it;
         }
     }
-    g_device.free(clip->second);
-    g_clips.erase(clip);
+    if (auto clip = g_clips.find(path); clip != g_clips.end()) {
+        g_device.free(clip->second);
+        g_clips.erase(clip);
+    }
 }
 
 void AudioEngine::uncacheAll() {
@@ -318,6 +328,7 @@ void AudioEngine::uncacheAll() {
 void AudioEngine::end() {
     g_loader.stop();
     g_loading.clear();
+    g_checks.clear();
     uncacheAll();
     g_device.close();
     door::forgetRefusedSounds();
@@ -325,6 +336,16 @@ void AudioEngine::end() {
         g_tickScheduler->removeSystemTick(kTickKey);
     }
     g_tickScheduler = nullptr;
+}
+
+void AudioEngine::checkVoice(const std::string& fullPath, std::function<void(bool)> done) {
+    ensureOpen();
+    SoundLoader::Job job;
+    job.id = g_nextJob++;
+    job.candidates = {fullPath};
+    job.checkOnly = true;
+    g_checks.emplace(job.id, std::move(done));
+    g_loader.post(std::move(job));
 }
 
 void AudioEngine::setPlayObserver(std::function<void(const std::string& path, int audioID)> observer) {

@@ -1,5 +1,6 @@
 // Sound effects and voices over SDL2_mixer, timed by the engine's frame clock. Main thread only: the files are
-// checked and decoded on the audio's worker thread, and a sound starts in the frame after it is ready.
+// checked and decoded on the audio's worker thread (a long voice read there as it plays, a second ahead), and a
+// sound starts in the frame after it is ready.
 #pragma once
 
 #include <functional>
@@ -57,9 +58,13 @@ public:
     static void uncache(const std::string& filePath);
     static void uncacheAll();
 
-    // Stops everything, frees the cache and closes the mixer (a director shutdown hook). The next play2d or
-    // preload opens it again; ids keep counting.
+    // Stops everything, frees the cache and closes the mixer (a director shutdown hook), dropping the checks under
+    // way uncalled. The next play2d or preload opens it again; ids keep counting.
     static void end();
+
+    // Checks a downloaded file as a voice on the worker (its claims: nothing decoded) and calls done with the answer
+    // in a later frame; a file refused before is refused unread.
+    static void checkVoice(const std::string& fullPath, std::function<void(bool)> done);
 
     // Told of every play2d: the path as given and the new id, or INVALID_AUDIO_ID when it failed.
     static void setPlayObserver(std::function<void(const std::string& path, int audioID)> observer);

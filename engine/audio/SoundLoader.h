@@ -1,10 +1,13 @@
 // The audio's worker thread: a sound's files are checked and decoded there by the door, at the mixer's format,
-// into a clip the main loop takes once it is done. The main loop never reads a sound file nor waits for one.
+// into a clip the main loop takes once it is done; a voice is read there as it plays, a second ahead of the mixer,
+// and a downloaded sound checked. The main loop never reads a sound file nor waits for one.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,11 +27,14 @@ public:
         int rate = 0;
         uint16_t format = 0;
         int channels = 0;
+        // A check alone of the first candidate as a voice (no clip): its answer is Done::checked.
+        bool checkOnly = false;
     };
     struct Done {
         uint64_t id = 0;
         std::string fullPath; // the first candidate the door took; "" when it took none
         AudioClip clip;
+        bool checked = false;
     };
 
     SoundLoader() = default;
@@ -44,7 +50,9 @@ public:
 
 private:
     // The clip of the first candidate the door takes.
-    static Done load(const Job& job);
+    Done load(const Job& job);
+    // Called from the mixer's thread when a voice's ring runs low.
+    void feed();
     void run();
 
     std::thread _worker;
@@ -52,6 +60,8 @@ private:
     std::condition_variable _wake;
     std::deque<Job> _jobs;
     std::vector<Done> _done;
+    std::vector<std::weak_ptr<VoiceStream>> _voices; // read as they play
+    bool _hungry = false;
     bool _quit = false;
 };
 

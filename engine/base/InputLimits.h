@@ -53,14 +53,17 @@ inline constexpr size_t kPictureMemoryBytes = 256 * kMiB;
 inline constexpr uint64_t kPictureBytes = 16 * kMiB;
 
 // Sounds (WAV and MP3, the formats the program ships and downloads). Every check and decode runs on the audio
-// loader's worker thread (engine::SoundLoader); the main loop takes the finished sound.
+// loader's worker thread (engine::SoundLoader), the check of a downloaded sound too; the main loop takes the
+// finished sound or the answer.
 // Seconds of a sound decoded whole (clicks, feedback, a short loop): the program's longest is 4.1 s, and 5 s of
 // mixer output is under 1 MB and a few milliseconds of decoding.
 inline constexpr float kEffectSeconds = 5.f;
-// Seconds of a voice (a question's sound, a reading), decoded whole at the mixer's rate: readings last under a
-// minute, and three minutes are 32 MB in the mixer's format.
+// Seconds of a voice (a question's sound, a reading): readings last under a minute. An MP3 voice is read on the
+// worker as it plays, a second of the mixer's samples ahead, whatever its length; a WAV voice is decoded whole at
+// the mixer's rate (three minutes are 32 MB in its format), its file bounded by kSoundFileBytes.
 inline constexpr float kVoiceSeconds = 180.f;
-// Bytes of any sound file: the download cap of a sound; a WAV is held whole while it is decoded or streamed.
+// Bytes of any sound file: the download cap of a sound; a WAV is held whole while it is decoded or streamed, read
+// once by the check of its play.
 inline constexpr uint64_t kSoundFileBytes = 16 * kMiB;
 // Rate and channels of a sound decoded whole, as its file claims them: the mixer plays 44.1 kHz stereo, so more is
 // work and memory nothing is heard of (a 384 kHz WAV decodes to nine times a 44.1 kHz one).

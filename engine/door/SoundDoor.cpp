@@ -4,7 +4,7 @@
 //   Views         what the mixer and mpg123 read: a source from an offset on, read only
 //   WAV           the mixer's word on a WAV, and its decode (its chunks and samples are WavFile's)
 //   MP3           mpg123 on the view past the tags: the claim from its first frame, the decode at the asked rate
-//   Entries       checkSound, checkPlayed, decodeSound, makeChunk, openMusic
+//   Entries       checkSound, checkPlayed, decodeSound, readVoice, makeChunk, openMusic
 #include "door/SoundDoor.h"
 
 #include <SDL.h>
@@ -51,6 +51,7 @@ SoundLoad refuse(SoundLoad sound, const std::string& fullPath, const std::string
     sound.status = Status::REFUSED;
     sound.reason = reason;
     sound.samples = {};
+    sound.opened = nullptr;
     log("SoundDoor: %s refused: %s", fullPath.c_str(), reason.c_str());
     std::lock_guard<std::mutex> lock(g_refusedMutex);
     g_refused.insert(fileKey(fullPath));
@@ -200,6 +201,26 @@ Format mixerFormatOf(SDL_RWops* source, bool& mixerOpen) {
     return type == MUS_WAV ? Format::WAV : type == MUS_MP3 ? Format::MP3 : Format::NONE;
 }
 
+struct Mpg123Closer {
+    void operator()(mpg123_handle* handle) const {
+        mpg123_close(handle);
+        mpg123_delete(handle);
+    }
+};
+using Mpg123 = std::unique_ptr<mpg123_handle, Mpg123Closer>;
+
+} // namespace
+
+struct OpenSound {
+    int rate = 0;        // of the samples asked (0: the file's own)
+    int channels = 0;
+    std::string wav;     // a WAV read whole, every chunk cut to the file
+    Mpg123 mp3;          // an MP3's decoder, at rate and channels
+    size_t samplesRead = 0; // by readVoice
+};
+
+namespace {
+
 // ---- WAV (the chunks and the decode are WavFile's)
 
 // False when the mixer is open and reads the held WAV bytes as something else.
@@ -208,18 +229,21 @@ bool mixerReadsAsWav(const std::string& wav) {
     return mixerFormatOf(SDL_RWFromConstMem(wav.data(), int(wav.size())), mixerOpen) == Format::WAV || !mixerOpen;
 }
 
-// The whole WAV (held whole: the file cap bounds it, and each chunk is cut to the file) as 16-bit samples at rate
-// and channels, once the mixer reads it as a WAV too.
-SoundLoad decodeWav(SoundLoad sound, const std::string& fullPath, int rate, int channels) {
-    std::string file;
-    if (const WavClaims claims = readWavFile(fullPath, file); claims.fault) {
-        return refuse(sound, fullPath, std::string("not a WAV: ") + claims.fault);
+// The whole WAV (held whole: the file cap bounds it, and each chunk is cut to the file; read by the check when it
+// was for a play) as 16-bit samples at the check's rate and channels, once the mixer reads it as a WAV too.
+SoundLoad decodeWav(SoundLoad sound, const std::string& fullPath) {
+    std::string file = std::move(sound.opened->wav);
+    if (file.empty()) {
+        if (const WavClaims claims = readWavFile(fullPath, file); claims.fault) {
+            return refuse(sound, fullPath, std::string("not a WAV: ") + claims.fault);
+        }
     }
     if (!mixerReadsAsWav(file)) {
         return refuse(sound, fullPath, "not WAV or MP3 content");
     }
-    sound.rate = rate;
-    sound.channels = channels;
+    sound.rate = sound.opened->rate;
+    sound.channels = sound.opened->channels;
+    sound.opened = nullptr;
     if (const std::string fault =
             decodeWavFile(std::move(file), secondsCap(sound.use), sound.rate, sound.channels, sound.samples);
         !fault.empty()) {
@@ -231,13 +255,6 @@ SoundLoad decodeWav(SoundLoad sound, const std::string& fullPath, int rate, int 
 
 // ---- MP3
 
-struct Mpg123Closer {
-    void operator()(mpg123_handle* handle) const {
-        mpg123_close(handle);
-        mpg123_delete(handle);
-    }
-};
-using Mpg123 = std::unique_ptr<mpg123_handle, Mpg123Closer>;
 
 // mpg123 reads the same view the mixer gets: the file past the tags the door walked, so neither walks them again.
 mpg123_ssize_t readView(void* view, void* to, size_t bytes) {
@@ -251,14 +268,16 @@ void closeView(void* view) {
     SDL_RWclose(static_cast<SDL_RWops*>(view));
 }
 
-// The MP3's audio opened for 16-bit samples at rate and channels (0: every rate mpg123 gives, mono or stereo as the
-// file is); its rate, channels and claimed seconds into sound. Null when it is not MPEG audio.
-Mpg123 openMp3(const std::string& fullPath, Sint64 audioStart, SoundLoad& sound, int rate, int channels) {
+// The MP3's audio opened for 16-bit samples at opened's rate and channels (0: every rate mpg123 gives, mono or stereo
+// as the file is), set to what it gives; the file's own rate and channels and its claimed seconds into sound. False
+// when it is not MPEG audio.
+bool openMp3(const std::string& fullPath, Sint64 audioStart, SoundLoad& sound, OpenSound& opened) {
+    const int rate = opened.rate, channels = opened.channels;
     int error = MPG123_OK;
     Mpg123 handle(mpg123_new(nullptr, &error));
     SDL_RWops* view = handle ? openFrom(fullPath, audioStart) : nullptr;
     if (!view) {
-        return nullptr;
+        return false;
     }
     mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     mpg123_format_none(handle.get());
@@ -276,38 +295,43 @@ Mpg123 openMp3(const std::string& fullPath, Sint64 audioStart, SoundLoad& sound,
     if (mpg123_replace_reader_handle(handle.get(), readView, seekView, closeView) != MPG123_OK ||
         mpg123_open_handle(handle.get(), view) != MPG123_OK) {
         SDL_RWclose(view);
-        return nullptr;
+        return false;
     }
     long outRate = 0;
     int outChannels = 0, encoding = 0;
+    mpg123_frameinfo frame{};
     if (mpg123_getformat(handle.get(), &outRate, &outChannels, &encoding) != MPG123_OK || outRate <= 0 ||
-        outChannels <= 0) {
-        return nullptr;
+        outChannels <= 0 || mpg123_info(handle.get(), &frame) != MPG123_OK) {
+        return false;
     }
-    sound.rate = int(outRate);
-    sound.channels = outChannels;
+    sound.rate = int(frame.rate);
+    sound.channels = frame.mode == MPG123_M_MONO ? 1 : 2;
     const off_t length = mpg123_length(handle.get());
     sound.seconds = length > 0 ? double(length) / double(outRate) : 0;
-    return handle;
+    opened.rate = int(outRate);
+    opened.channels = outChannels;
+    opened.mp3 = std::move(handle);
+    return true;
 }
 
-// Decodes at rate and channels until the end or until the samples pass the use's duration, whatever the header
-// said.
-SoundLoad decodeMp3(SoundLoad sound, const std::string& fullPath, int rate, int channels) {
-    const Content content = contentOf(fullPath);
-    SoundLoad opened;
-    Mpg123 handle = content.tooManyTags ? nullptr : openMp3(fullPath, content.audioStart, opened, rate, channels);
-    if (!handle || (rate <= 0 && opened.rate != sound.rate) || (channels <= 0 && opened.channels != sound.channels)) {
-        return refuse(sound, fullPath, "not MPEG audio");
-    }
-    sound.rate = opened.rate;
-    sound.channels = opened.channels;
-    const auto maxSamples = static_cast<size_t>(secondsCap(sound.use) * sound.rate) * size_t(sound.channels);
-    sound.samples.reserve(std::min(maxSamples, static_cast<size_t>(opened.seconds * sound.rate) * sound.channels));
+// The samples a use's seconds give at the rate and channels opened.
+size_t maxSamplesOf(SoundUse use, const OpenSound& opened) {
+    return static_cast<size_t>(secondsCap(use) * opened.rate) * size_t(opened.channels);
+}
+
+// Decodes at the check's rate and channels, from where the check left its decoder, until the end or until the
+// samples pass the use's duration, whatever the header said.
+SoundLoad decodeMp3(SoundLoad sound, const std::string& fullPath) {
+    const std::shared_ptr<OpenSound> opened = std::move(sound.opened);
+    mpg123_handle* handle = opened->mp3.get();
+    const size_t maxSamples = maxSamplesOf(sound.use, *opened);
+    sound.rate = opened->rate;
+    sound.channels = opened->channels;
+    sound.samples.reserve(std::min(maxSamples, static_cast<size_t>(sound.seconds * sound.rate) * sound.channels));
     std::vector<int16_t> buffer(16384);
     for (;;) {
         size_t done = 0;
-        const int result = mpg123_read(handle.get(), buffer.data(), buffer.size() * 2, &done);
+        const int result = mpg123_read(handle, buffer.data(), buffer.size() * 2, &done);
         sound.samples.insert(sound.samples.end(), buffer.begin(), buffer.begin() + long(done / 2));
         if (sound.samples.size() > maxSamples) {
             return refuse(sound, fullPath, "its samples run past its use's duration");
@@ -334,8 +358,13 @@ SoundLoad decodeMp3(SoundLoad sound, const std::string& fullPath, int rate, int 
 
 // The check: what the file claims (the format, rate, channels and seconds; nothing decoded), held to the use asked
 // or else the one its seconds choose, and only then the mixer asked whether it reads the content as the door does.
-SoundLoad check(const std::string& fullPath, std::optional<SoundUse> asked, bool loop) {
+// For a play (readWhole) a WAV is read whole here, its claims taken from the bytes its decode then uses.
+SoundLoad check(const std::string& fullPath, std::optional<SoundUse> asked, bool loop, bool readWhole, int rate,
+                int channels) {
     SoundLoad sound;
+    sound.opened = std::make_shared<OpenSound>();
+    sound.opened->rate = rate;
+    sound.opened->channels = channels;
     std::error_code error;
     if (!std::filesystem::is_regular_file(fullPath, error)) {
         return sound;
@@ -357,7 +386,7 @@ SoundLoad check(const std::string& fullPath, std::optional<SoundUse> asked, bool
     }
     double workSeconds = 0; // what the decode would spend, past what plays
     if (sound.format == Format::WAV) {
-        const WavClaims claims = wavClaimsOf(fullPath, bytes);
+        const WavClaims claims = readWhole ? readWavFile(fullPath, sound.opened->wav) : wavClaimsOf(fullPath, bytes);
         if (claims.fault || !claims.dataSeen) {
             return refuse(sound, fullPath, std::string("not a WAV: ") + (claims.fault ? claims.fault : "no data"));
         }
@@ -365,7 +394,7 @@ SoundLoad check(const std::string& fullPath, std::optional<SoundUse> asked, bool
         sound.channels = claims.channels;
         sound.seconds = double(claims.playedFrames()) / claims.rate;
         workSeconds = double(claims.decodedFrames()) / claims.rate;
-    } else if (!openMp3(fullPath, content.audioStart, sound, 0, 0)) {
+    } else if (!openMp3(fullPath, content.audioStart, sound, *sound.opened)) {
         return refuse(sound, fullPath, "not MPEG audio");
     } else if (sound.seconds <= 0) {
         return refuse(sound, fullPath, "no length");
@@ -398,20 +427,45 @@ SoundLoad check(const std::string& fullPath, std::optional<SoundUse> asked, bool
 
 // ---- Entries
 
-SoundLoad checkSound(const std::string& fullPath, SoundUse use) {
-    return check(fullPath, use, false);
+SoundLoad checkSound(const std::string& fullPath, SoundUse use, int rate, int channels) {
+    return check(fullPath, use, false, false, rate, channels);
 }
 
-SoundLoad checkPlayed(const std::string& fullPath, bool loop) {
-    return check(fullPath, std::nullopt, loop);
+SoundLoad checkPlayed(const std::string& fullPath, bool loop, int rate, int channels) {
+    return check(fullPath, std::nullopt, loop, true, rate, channels);
 }
 
-SoundLoad decodeSound(const std::string& fullPath, SoundLoad checked, int rate, int channels) {
-    if (!checked.ok() || checked.use == SoundUse::MUSIC) {
+SoundLoad decodeSound(const std::string& fullPath, SoundLoad checked) {
+    if (!checked.ok() || checked.use == SoundUse::MUSIC || !checked.opened) {
         return checked;
     }
-    return checked.format == Format::WAV ? decodeWav(std::move(checked), fullPath, rate, channels)
-                                         : decodeMp3(std::move(checked), fullPath, rate, channels);
+    return checked.format == Format::WAV ? decodeWav(std::move(checked), fullPath)
+                                         : decodeMp3(std::move(checked), fullPath);
+}
+
+bool readsAsItPlays(const SoundLoad& checked) {
+    return checked.ok() && checked.use == SoundUse::VOICE && checked.opened && checked.opened->mp3;
+}
+
+size_t readVoice(SoundLoad& voice, int16_t* to, size_t count) {
+    if (!readsAsItPlays(voice)) {
+        return 0;
+    }
+    OpenSound& opened = *voice.opened;
+    const size_t maxSamples = maxSamplesOf(voice.use, opened);
+    count = std::min(count, maxSamples - std::min(maxSamples, opened.samplesRead));
+    size_t read = 0;
+    while (read < count) {
+        size_t done = 0;
+        const int result = mpg123_read(opened.mp3.get(), to + read, (count - read) * 2, &done);
+        read += done / 2;
+        if (result != MPG123_OK) {
+            opened.mp3 = nullptr; // its end, a damaged frame or a new format: what was read plays
+            break;
+        }
+    }
+    opened.samplesRead += read;
+    return read;
 }
 
 bool wasRefused(const std::string& fullPath) {
@@ -464,11 +518,11 @@ Mix_Chunk* chunkOver(const std::vector<int16_t>& samples) {
     return chunk;
 }
 
-Mix_Music* openMusic(const std::string& fullPath) {
+Mix_Music* openMusic(const std::string& fullPath, SoundLoad checked) {
     const Content content = contentOf(fullPath);
     if (content.format == Format::WAV) {
-        std::string bytes;
-        return readWavFile(fullPath, bytes).fault || !mixerReadsAsWav(bytes)
+        std::string bytes = checked.opened ? std::move(checked.opened->wav) : std::string();
+        return (bytes.empty() && readWavFile(fullPath, bytes).fault) || !mixerReadsAsWav(bytes)
                    ? nullptr
                    : Mix_LoadMUS_RW(openHeld(std::move(bytes)), 1);
     }

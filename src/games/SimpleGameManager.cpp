@@ -60,10 +60,17 @@ bool SimpleGameManager::keepIfUsable(const std::string& path, bool arrived) {
     if (!engine::FileUtils::getInstance()->isFileExist(path)) {
         return false;
     }
+    if (FileManager::getFileSuffix(path) == ".mp3") {
+        // Checked on the audio's worker: kept meanwhile, and listed again once it fails (and is removed).
+        SoundFile::keepIfSound(path, "question sound", life.guard([this, path](bool kept) {
+                                   if (!kept) {
+                                       askAgain(path);
+                                   }
+                               }));
+        return true;
+    }
     // A picture is decoded on the texture cache's worker as its question comes near (SimpleGame).
-    return FileManager::getFileSuffix(path) == ".mp3"
-               ? SoundFile::keepIfSound(path, "question sound")
-               : PictureFile::keepIfWithinBytes(path, engine::limits::kPictureBytes, "question picture", arrived);
+    return PictureFile::keepIfWithinBytes(path, engine::limits::kPictureBytes, "question picture", arrived);
 }
 
 void SimpleGameManager::localize(std::string& remote, const std::string& extension) {
@@ -87,7 +94,7 @@ void SimpleGameManager::askAgain(const std::string& local) {
 }
 
 void SimpleGameManager::dropArrivedFiles() {
-    std::erase_if(missingFiles, [](const DownloadRecord& record) { return keepIfUsable(record.storagePath, true); });
+    std::erase_if(missingFiles, [this](const DownloadRecord& record) { return keepIfUsable(record.storagePath, true); });
 }
 
 bool SimpleGameManager::isAnswerable(const SimpleGameItem& item) {

@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "base/Ref.h"
+#include "common/LifeToken.h"
 #include "common/SimpleGameItem.h"
 #include "net/DownloadRecord.h"
 
@@ -27,8 +28,9 @@ public:
 
     const std::vector<SimpleGameItem>& getItems() const { return items; }
     const std::vector<DownloadRecord>& getMissingFiles() const { return missingFiles; }
-    // Drops the files that are on disk now and pass their check; the others (a file that fails it is removed) are
-    // asked for again at the game's next opening.
+    // Drops the files that are on disk now and pass their check (a sound's, on the audio's worker, is listed again
+    // when it fails); the others (a file that fails its check is removed) are asked for again at the game's next
+    // opening.
     void dropArrivedFiles();
     // Lists the file of that local path as missing again (a picture refused where it was shown, and removed).
     void askAgain(const std::string& local);
@@ -43,12 +45,13 @@ private:
     static bool isAnswerable(const SimpleGameItem& item);
     // Replaces a remote name by its local path, queueing the file when it is missing or does not decode.
     void localize(std::string& remote, const std::string& extension);
-    // True when the file is on disk and is the sound it should be, or a picture within its bytes (decoded where
-    // it is shown); else it is removed.
-    static bool keepIfUsable(const std::string& path, bool arrived);
+    // True when the file is on disk and is a picture within its bytes (decoded where it is shown; else it is
+    // removed) or a sound, whose check then runs on the audio's worker.
+    bool keepIfUsable(const std::string& path, bool arrived);
 
     std::vector<SimpleGameItem> items;
     std::vector<DownloadRecord> missingFiles;
     // By local path: the download of each file of the items.
     std::map<std::string, DownloadRecord> sources;
+    LifeToken life;
 };

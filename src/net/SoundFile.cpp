@@ -1,21 +1,30 @@
 #include "net/SoundFile.h"
 
+#include <utility>
+
+#include "audio/AudioEngine.h"
 #include "base/Log.h"
-#include "door/SoundDoor.h"
 #include "platform/FileUtils.h"
 
 namespace SoundFile {
 
-bool keepIfSound(const std::string& path, const char* what) {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string fullPath = files->fullPathForFilename(path);
-    if (!fullPath.empty() && !engine::door::wasRefused(fullPath) &&
-        engine::door::checkSound(fullPath, engine::door::SoundUse::VOICE).ok()) {
-        return true;
+void keepIfSound(const std::string& path, const char* what, std::function<void(bool)> done) {
+    const auto refuse = [path, what = std::string(what)] {
+        engine::log("%s is not a sound: %s", what.c_str(), path.c_str());
+        engine::FileUtils::getInstance()->removeFile(path);
+    };
+    const std::string fullPath = engine::FileUtils::getInstance()->fullPathForFilename(path);
+    if (fullPath.empty()) {
+        refuse();
+        done(false);
+        return;
     }
-    engine::log("%s is not a sound: %s", what, path.c_str());
-    files->removeFile(path);
-    return false;
+    engine::AudioEngine::checkVoice(fullPath, [refuse, done = std::move(done)](bool kept) {
+        if (!kept) {
+            refuse();
+        }
+        done(kept);
+    });
 }
 
 } // namespace SoundFile

@@ -16,6 +16,7 @@
 
 #include "SoundFiles.h"
 #include "audio/AudioEngine.h"
+#include "audio/VoiceStream.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "door/SoundDoor.h"
@@ -325,7 +326,7 @@ TEST_F(AudioUses, AWavIsDecodedAtTheRateAndChannelsAsked) {
     const std::string path = audiotest::writeWav(scratch / "mono.wav", 0.1f, 22050);
     const auto file = load(path, engine::door::SoundUse::EFFECT).samples;
     const engine::door::SoundLoad sound =
-        engine::door::decodeSound(path, engine::door::checkSound(path, engine::door::SoundUse::EFFECT), 44100, 2);
+        engine::door::decodeSound(path, engine::door::checkSound(path, engine::door::SoundUse::EFFECT, 44100, 2));
     ASSERT_EQ(sound.rate, 44100);
     ASSERT_EQ(sound.samples.size(), file.size() * 4);
     for (size_t k = 0; k + 1 < file.size(); ++k) {
@@ -335,6 +336,45 @@ TEST_F(AudioUses, AWavIsDecodedAtTheRateAndChannelsAsked) {
         ASSERT_EQ(frames[1], frames[0]) << k;
         ASSERT_EQ(frames[3], frames[2]) << k;
     }
+}
+
+// A played sound is read once, by its check: a file replaced between its check and its decode decodes as checked.
+TEST_F(AudioUses, APlayedSoundDecodesWhatItsCheckRead) {
+    const std::string other = audiotest::writeWav(scratch / "other.wav", 0.2f);
+    const std::string mp3 = audiotest::makeMp3(other, scratch / "other.mp3");
+    for (const std::string& path : {audiotest::writeWav(scratch / "played.wav", 0.5f), mp3}) {
+        if (path.empty()) {
+            continue; // no MP3 without sox, as in DecodesMp3AndEndsAtItsDuration
+        }
+        const size_t whole = engine::door::decodeSound(path, engine::door::checkPlayed(path, false)).samples.size();
+        engine::door::SoundLoad checked = engine::door::checkPlayed(path, false);
+        std::ofstream(scratch / "replaced") << "not a sound";
+        std::filesystem::rename(scratch / "replaced", path);
+        EXPECT_EQ(engine::door::decodeSound(path, std::move(checked)).samples.size(), whole) << path;
+    }
+}
+
+// A voice read as it plays gives the mixer what a whole decode gives, in pieces of any size across the ring's end,
+// and silence after it.
+TEST_F(AudioUses, AVoiceReadAsItPlaysGivesTheSamplesOfAWholeDecode) {
+    const std::string mp3 = audiotest::makeMp3(audiotest::writeWav(scratch / "voice.wav", 6.f, 8000), scratch / "v.mp3");
+    if (mp3.empty()) {
+        ASSERT_EQ(std::getenv("CI"), nullptr) << "sox cannot write MP3: scripts/install-deps.sh brings it";
+        GTEST_SKIP() << "sox cannot write MP3 here";
+    }
+    const auto whole = engine::door::decodeSound(mp3, engine::door::checkPlayed(mp3, false, 44100, 2)).samples;
+    int asked = 0;
+    engine::VoiceStream stream(engine::door::checkPlayed(mp3, false, 44100, 2), 4096, [&asked] { ++asked; });
+    std::vector<int16_t> heard(whole.size() + 5000, 1);
+    for (size_t at = 0, piece = 1; at < heard.size(); at += piece, piece = piece * 7 % 3001 + 1) {
+        stream.fill();
+        piece = std::min(piece, heard.size() - at);
+        stream.drain(heard.data() + at, piece);
+    }
+    ASSERT_GT(whole.size(), 500000u);
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), heard.begin()));
+    EXPECT_TRUE(std::all_of(heard.begin() + long(whole.size()), heard.end(), [](int16_t s) { return s == 0; }));
+    EXPECT_GT(asked, 0);
 }
 
 // SDL's allocations while a sound is read: how many, and the largest.

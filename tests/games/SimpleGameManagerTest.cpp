@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include "games/SimpleGameManager.h"
@@ -73,6 +74,22 @@ TEST_F(SimpleGameLists, MissingFilesAreQueuedOnceAndPathsReplaceAddresses) {
     games->buildLists(ReplyDoor::parse(R"({"not":"an array"})"));
     EXPECT_TRUE(games->getItems().empty());
     EXPECT_TRUE(games->getMissingFiles().empty());
+}
+
+// A question's sound on disk is checked on the audio's worker: the list is built without reading it, and a file
+// that fails is removed and listed again in a later frame.
+TEST_F(SimpleGameLists, ASoundOnDiskIsCheckedOffTheMainLoop) {
+    expectRefusal();
+    const std::string sound = SimpleGameManager::localPathOf("http://h/s/q1.mp3", ".mp3");
+    std::filesystem::create_directories(std::filesystem::path(sound).parent_path());
+    std::ofstream(sound) << "not a sound";
+    SimpleGameManager* games = SimpleGameManager::getInstance();
+    games->buildLists(ReplyDoor::parse(R"([{"music":"http://h/s/q1.mp3","operImgs":["http://h/s/a.png"],"answers":[1]}])"));
+    EXPECT_TRUE(std::filesystem::exists(sound));
+    EXPECT_EQ(games->getMissingFiles().size(), 1u); // the picture alone
+    ASSERT_TRUE(waitFor([&] { return games->getMissingFiles().size() == 2; }));
+    EXPECT_EQ(games->getMissingFiles().back().storagePath, sound);
+    EXPECT_FALSE(std::filesystem::exists(sound));
 }
 
 TEST_F(SimpleGameLists, QuestionsNoShownOptionAnswersAreLeftOut) {

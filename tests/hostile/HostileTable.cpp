@@ -89,6 +89,8 @@ const std::vector<Row>& table() {
         {"sound.voiceSeconds.wav8.past", "engine::AudioEngine::play2d", wavOfFrames(1440001, 8000, 8), playSound(), REFUSED},
         {"sound.voiceSeconds.longMp3", "engine::AudioEngine::play2d", mp3OfFrames(231250), playSound(), REFUSED},
         {"sound.musicStreamed.longMp3", "engine::AudioEngine::play2d", mp3OfFrames(231250), playSound(true), BOUNDED},
+        // 179 s: 32 MB once decoded whole at the mixer's rate, a second of it when read as it plays.
+        {"sound.voiceHeld.longMp3", "engine::AudioEngine::play2d", mp3OfFrames(2486), playSound(), PASSES, {250, 8}},
         {"sound.decodedSamples.at", "engine::AudioEngine::play2d", mp3OfFrames(70, 28), playSound(), PASSES},
         {"sound.decodedSamples.past", "engine::AudioEngine::play2d", mp3OfFrames(71, 28), playSound(), REFUSED},
         {"sound.fileBytes.at", "engine::AudioEngine::play2d", wavOfBytes(16777216), playSound(), PASSES},

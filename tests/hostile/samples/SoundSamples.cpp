@@ -317,8 +317,10 @@ Run playSound(bool loop) {
 
 Run keepQuestionSound() {
     return [](const std::string& sample) {
-        const bool kept = SoundFile::keepIfSound(sample, "question sound");
-        engine::door::forgetRefusedSounds();
+        bool answered = false, kept = false;
+        SoundFile::keepIfSound(sample, "question sound", [&](bool passed) { answered = true, kept = passed; });
+        EXPECT_TRUE(pacedWaitFor([&] { return answered; })) << sample;
+        engine::AudioEngine::end();
         return kept ? Outcome::PASSES : Outcome::REFUSED;
     };
 }
