@@ -212,7 +212,19 @@ void Director::applyPendingSceneChanges() {
         newTop->onEnterTransitionDidFinish();
         newTop->release();
     }
+    // A watch may set itself again for the next change.
+    auto watches = std::move(_sceneChangeWatches);
+    _sceneChangeWatches.clear();
+    for (auto& [owner, then] : watches) {
+        then();
+    }
 }
+
+void Director::whenSceneChanges(const void* owner, std::function<void()> then) {
+    _sceneChangeWatches[owner] = std::move(then);
+}
+
+void Director::cancelSceneChangeWatch(const void* owner) { _sceneChangeWatches.erase(owner); }
 
 void Director::mainLoop() {
     const uint64_t now = SDL_GetTicks64();
@@ -296,6 +308,7 @@ void Director::shutdown() {
     }
     _scheduler->runFunctionsFromMainThread();
     _scheduler->unscheduleAll();
+    _sceneChangeWatches.clear();
     _actionManager->removeAllActions();
     AutoreleasePool::getInstance().clear();
     SpriteFrameCache::getInstance()->removeSpriteFrames();

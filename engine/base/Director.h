@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -48,6 +49,10 @@ public:
     void popToRootScene();
     Scene* getRunningScene() const { return _runningScene; }
     size_t getSceneStackSize() const { return _sceneStack.size(); }
+    // Runs then once, after the running scene next changes (the new one has entered): one per owner, a later call
+    // replaces it. Dropped at shutdown.
+    void whenSceneChanges(const void* owner, std::function<void()> then);
+    void cancelSceneChangeWatch(const void* owner);
 
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }
@@ -109,6 +114,7 @@ private:
     bool _ending = false;
     bool _ended = false;
     std::vector<std::function<void()>> _shutdownHooks;
+    std::map<const void*, std::function<void()>> _sceneChangeWatches;
 };
 
 } // namespace engine

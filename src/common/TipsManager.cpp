@@ -4,7 +4,6 @@
 
 #include "base/Director.h"
 #include "base/Log.h"
-#include "base/Scheduler.h"
 #include "common/PlistManager.h"
 #include "common/UITools.h"
 #include "scene/Scene.h"
@@ -17,7 +16,6 @@ namespace {
 TipsManager* s_instance = nullptr;
 
 constexpr int kTipsZOrder = 106;
-const char* const kWaitKey = "TipsManager::addWaitingTips";
 
 } // namespace
 
@@ -55,17 +53,14 @@ void TipsManager::showTips(const std::string& text, const Callback& onButton2, c
     if (Node* scene = director->getRunningScene()) {
         // Tips still waiting for a scene go first, so the newest lies on top.
         if (!waitingTips.empty()) {
-            addWaitingTips(0.f);
+            addWaitingTips();
         }
         scene->addChild(root, kTipsZOrder);
         return;
     }
     root->retain();
     waitingTips.push_back(root);
-    engine::Scheduler* scheduler = director->getScheduler();
-    if (!scheduler->isScheduled(kWaitKey, this)) {
-        scheduler->schedule([this](float dt) { addWaitingTips(dt); }, this, 0.f, false, kWaitKey);
-    }
+    addWaitingTips();
 }
 
 void TipsManager::showTipsByKey(const std::string& key, const Callback& onButton2, const Callback& onButton1) {
@@ -89,16 +84,18 @@ void TipsManager::bindButton(Node* root, Node* background, const std::string& na
     }
 }
 
-void TipsManager::addWaitingTips(float) {
-    Node* scene = engine::Director::getInstance()->getRunningScene();
+void TipsManager::addWaitingTips() {
+    engine::Director* director = engine::Director::getInstance();
+    Node* scene = director->getRunningScene();
     if (!scene) {
+        director->whenSceneChanges(this, [this] { addWaitingTips(); });
         return;
     }
+    director->cancelSceneChangeWatch(this);
     std::vector<Node*> tips;
     tips.swap(waitingTips);
     for (Node* root : tips) {
         scene->addChild(root, kTipsZOrder);
         root->release();
     }
-    engine::Director::getInstance()->getScheduler()->unschedule(kWaitKey, this);
 }

@@ -31,8 +31,8 @@ private:
     TipsManager() = default;
 
     void bindButton(engine::Node* root, engine::Node* background, const std::string& name, const Callback& callback);
-    // Per-frame while dialogs wait for a scene.
-    void addWaitingTips(float dt);
+    // Puts the dialogs that wait for a scene on the running one.
+    void addWaitingTips();
 
     std::vector<engine::Node*> waitingTips; // retained
 };

@@ -7,7 +7,6 @@
 
 #include "base/Director.h"
 #include "base/Log.h"
-#include "base/Scheduler.h"
 #include "base/StringUtils.h"
 #include "common/BaseScene.h"
 #include "common/FileManager.h"
@@ -23,7 +22,6 @@ namespace UnsentResults {
 namespace {
 
 const char* const kSaveScore = "saveScore";
-const char* const kTellKey = "UnsentResults::tell";
 
 // What is told to one teacher at the end of their round: their own lessons only.
 struct Tally {
@@ -171,12 +169,13 @@ std::vector<Upload> waitingFor(const std::string& teacher, bool* fileRead = null
     return ofTeacher(std::move(uploads), teacher);
 }
 
-void tellWhenLoginLeft(float) {
+// Told on the first scene that is not the login's: at once when one runs, else once the scene changes to one.
+void tellWhenLoginLeft() {
     engine::Director* director = engine::Director::getInstance();
     if (BaseScene::loginShows() || !director->getRunningScene()) {
+        director->whenSceneChanges(&memory(), tellWhenLoginLeft);
         return;
     }
-    director->getScheduler()->unschedule(kTellKey, &memory());
     // One dialog, its texts a line each: a tip over a tip would hide the first. Another teacher's wait for them.
     auto own = memory().tips.find(memory().teacher);
     if (own == memory().tips.end()) {
@@ -188,13 +187,6 @@ void tellWhenLoginLeft(float) {
     }
     memory().tips.erase(own);
     TipsManager::getInstance()->showTips(told, nullptr, nullptr);
-}
-
-void tellLater() {
-    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
-    if (!scheduler->isScheduled(kTellKey, &memory())) {
-        scheduler->schedule(tellWhenLoginLeft, &memory(), 0.f, false, kTellKey);
-    }
 }
 
 void endRound(size_t waiting) {
@@ -223,7 +215,7 @@ void endRound(size_t waiting) {
         told.insert(told.end(), tips.begin(), tips.end());
     }
     if (state.tips.count(state.teacher)) {
-        tellLater();
+        tellWhenLoginLeft();
     }
 }
 
@@ -371,7 +363,7 @@ void sendFor(const std::string& teacher) {
 
 void forget() {
     Memory& state = memory();
-    engine::Director::getInstance()->getScheduler()->unschedule(kTellKey, &state);
+    engine::Director::getInstance()->cancelSceneChangeWatch(&state);
     const int generation = state.generation + 1;
     state = Memory();
     state.generation = generation;

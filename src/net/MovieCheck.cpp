@@ -6,10 +6,12 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <tuple>
 #include <utility>
 
+#include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "net/MovieFile.h"
@@ -42,6 +44,12 @@ std::map<std::string, std::pair<Stamp, bool>>& checkedFiles() {
     return checked;
 }
 
+// Owners with a check running, each retained until its check ends (main thread only).
+std::set<engine::Node*>& checkingOwners() {
+    static std::set<engine::Node*> owners;
+    return owners;
+}
+
 } // namespace
 
 struct MovieCheck::Run {
@@ -51,6 +59,8 @@ struct MovieCheck::Run {
     bool playable = false;
     // The file as it was before the check read it: a change while it ran is checked again next time.
     Stamp stamp;
+    // Queued for the main thread when the check ends.
+    std::function<void()> then;
 };
 
 MovieCheck::MovieCheck(const std::string& path, std::string what, Refused refused)
@@ -64,17 +74,35 @@ MovieCheck::MovieCheck(const std::string& path, std::string what, Refused refuse
     }
     std::thread([run = _run, file = _path] {
         const bool playable = MovieFile::isPlayable(file);
-        std::lock_guard<std::mutex> lock(run->mutex);
-        run->playable = playable;
-        run->done = true;
-        run->ended.notify_all();
+        std::function<void()> then;
+        {
+            std::lock_guard<std::mutex> lock(run->mutex);
+            run->playable = playable;
+            run->done = true;
+            then = std::move(run->then);
+            run->ended.notify_all();
+        }
+        if (then) {
+            engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(then));
+        }
     }).detach();
+}
+
+void MovieCheck::whenDone(std::function<void()> then) {
+    {
+        std::lock_guard<std::mutex> lock(_run->mutex);
+        if (!_run->done) {
+            _run->then = std::move(then);
+            return;
+        }
+    }
+    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(then));
 }
 
 bool MovieCheck::whenChecked(engine::Node* owner, const std::string& path, std::string what, Refused refused,
                              std::function<void(bool kept)> then) {
     static const std::string kKey = "movieCheck";
-    if (owner->getScheduler()->isScheduled(kKey, owner)) {
+    if (checkingOwners().count(owner) || owner->isScheduled(kKey)) {
         return false;
     }
     auto check = std::make_shared<MovieCheck>(path, std::move(what), refused);
@@ -82,18 +110,14 @@ bool MovieCheck::whenChecked(engine::Node* owner, const std::string& path, std::
         then(check->finish());
         return true;
     }
-    owner->schedule(
-        [owner, check, then](float) {
-            if (!check->isDone()) {
-                return;
-            }
-            // The timer holds these: copies, since unschedule drops it.
-            const auto running = check;
-            const auto done = then;
-            owner->unschedule(kKey);
-            done(running->finish());
-        },
-        kKey);
+    owner->retain();
+    checkingOwners().insert(owner);
+    check->whenDone([owner, check, then] {
+        checkingOwners().erase(owner);
+        // On the owner's frames: later while it is covered, never once it is cleaned up.
+        owner->scheduleOnce([check, then](float) { then(check->finish()); }, 0, kKey);
+        owner->release();
+    });
     return true;
 }
 

@@ -31,6 +31,9 @@ public:
                             std::function<void(bool kept)> then);
 
     bool isDone() const;
+    // Queues then for the main thread once the check ends (at once when it has): it runs at the start of a later
+    // frame, so a then that may outlive its owner is guarded by it.
+    void whenDone(std::function<void()> then);
     // Waits for the end. A file that is no movie is logged "<what> is not a movie: <path>" and removed or left as
     // the constructor was told. True when the file may be played.
     bool finish();

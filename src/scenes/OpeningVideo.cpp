@@ -4,7 +4,6 @@
 
 #include "base/Director.h"
 #include "base/Log.h"
-#include "base/Scheduler.h"
 #include "base/StringUtils.h"
 #include "common/FileManager.h"
 #include "common/JsonManager.h"
@@ -21,15 +20,10 @@ namespace {
 
 constexpr int kOverlayZOrder = 105;
 const char* const kOpeningVideo = "opening video";
-const char* const kCheckKey = "openingVideoCheck";
 // The summary video and its still.
 const int kFileTypes[] = {5, 6};
 
 } // namespace
-
-OpeningVideo::~OpeningVideo() {
-    engine::Director::getInstance()->getScheduler()->unschedule(kCheckKey, this);
-}
 
 std::string OpeningVideo::path() {
     const CoursewareManager* courseware = CoursewareManager::getInstance();
@@ -95,17 +89,7 @@ void OpeningVideo::check(const std::string& movie, const std::function<void(bool
         end();
         return;
     }
-    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
-    scheduler->schedule(
-        [this, end, scheduler](float) {
-            if (movieCheck->isDone()) {
-                // The timer and what it holds go with the unschedule.
-                const auto finish = end;
-                scheduler->unschedule(kCheckKey, this);
-                finish();
-            }
-        },
-        this, 0, false, kCheckKey);
+    movieCheck->whenDone(lifeToken.guard(end));
 }
 
 void OpeningVideo::requestFileList() {

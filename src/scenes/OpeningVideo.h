@@ -18,7 +18,6 @@ class Node;
 class OpeningVideo {
 public:
     OpeningVideo() = default;
-    ~OpeningVideo();
     OpeningVideo(const OpeningVideo&) = delete;
     OpeningVideo& operator=(const OpeningVideo&) = delete;
 
@@ -35,8 +34,8 @@ public:
     void ensure(std::function<void()> then);
 
 private:
-    // Checks the movie off the main thread, or ends the check begun by startCheck; then runs, in a later frame
-    // unless the check is done, with whether it is kept.
+    // Checks the movie off the main thread, or ends the check begun by startCheck; then runs, once the check ends
+    // (in a later frame unless it has), with whether it is kept.
     void check(const std::string& movie, const std::function<void(bool kept)>& then);
     void requestFileList();
     void onFileListReply(rapidjson::Value& data, const std::string& basePath);

@@ -2,6 +2,7 @@
 
 #include "CommonUiFixture.h"
 #include "base/Director.h"
+#include "base/Scheduler.h"
 #include "common/BaseScene.h"
 #include "common/TipsManager.h"
 #include "common/UITools.h"
@@ -109,9 +110,13 @@ TEST_F(TipsDialog, StackedDialogsCloseFromTheTop) {
 
 TEST_F(TipsDialog, ATipBeforeTheFirstSceneWaitsForIt) {
     int ok = 0;
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    const size_t timers = scheduler->timerCount();
     tips()->showTips(
         "Early", [&] { ++ok; }, nullptr);
     support::stepFrames(2);
+    // The scene's arrival brings it, not a look each frame.
+    EXPECT_EQ(scheduler->timerCount(), timers);
     startScene();
     support::stepFrames(2);
     ASSERT_EQ(dialogs().size(), 1u);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "base/Director.h"
+#include "base/Scheduler.h"
 #include "base/StringUtils.h"
 #include "common/PlistManager.h"
 #include "lesson/UnsentResults.h"
@@ -94,13 +95,16 @@ protected:
 
 TEST_F(KeptUploads, ARefusedUploadHoldsBackNoneAndWhatWaitsIsToldOnce) {
     support::runScene(LoginScene::create());
+    const size_t timersOnLogin = engine::Director::getInstance()->getScheduler()->timerCount();
     const std::string refused = entry("teacher", ""), other = entry("teacher2", "102");
     keepFile("[" + refused + "," + entry("teacher", "101") + "," + other + "]");
     EXPECT_EQ(sendAfterLogin("teacher"), std::vector<std::string>{"101"});
     EXPECT_EQ(requestsNamed("saveScore").size(), 2u);
     EXPECT_EQ(read(UnsentResults::filePath()), "[" + refused + "," + other + "]");
-    // Told on the scene after the login scene, which would take the tip with it.
+    // Told on the scene after the login scene, which would take the tip with it; its arrival brings the tip, not a
+    // look each frame.
     EXPECT_EQ(tipText(), "");
+    EXPECT_EQ(engine::Director::getInstance()->getScheduler()->timerCount(), timersOnLogin);
     EXPECT_EQ(toldAfterLogin(), (std::vector<std::string>{tip("ScoreStr5", 1), tip("ScoreStr3", 1)}));
 }
 

@@ -14,11 +14,14 @@
 #include <string>
 
 #include "NavigationFixture.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
 #include "common/FileManager.h"
 #include "common/GDataManager.h"
 #include "net/CoursewareManager.h"
 #include "net/HttpManager.h"
 #include "net/MovieCheck.h"
+#include "scene/Scene.h"
 #include "scenes/GroupScene.h"
 #include "scenes/LogicTopicScene.h"
 #include "support/Headless.h"
@@ -115,6 +118,41 @@ TEST_F(OpeningVideoTest, ACheckLeftBeforeItsEndDoesNotHoldTheMainThread) {
     check.reset();
     left.set_value();
     EXPECT_FALSE(guard.get() || close(writer) != 0);
+}
+
+// A movie check tells its end to the main thread: nothing looks at it each frame while it runs.
+TEST_F(OpeningVideoTest, ACheckCallsBackWhenItEndsWithoutALookEachFrame) {
+    support::ScratchDir scratch;
+    support::runScene(engine::Scene::create());
+    engine::Node* owner = engine::Node::create();
+    engine::Director::getInstance()->getRunningScene()->addChild(owner);
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    const size_t timers = scheduler->timerCount();
+    // Each check reads a pipe that gives it nothing until the test closes its end.
+    std::vector<int> writers;
+    const auto heldPipe = [&](const char* name) {
+        const std::string pipe = scratch.file(name);
+        EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        return pipe;
+    };
+    int ended = 0;
+    MovieCheck check(heldPipe("a.mp4"), "opening video", MovieCheck::Refused::KEEP);
+    check.whenDone([&ended] { ++ended; });
+    ASSERT_TRUE(MovieCheck::whenChecked(owner, heldPipe("b.mp4"), "lesson movie", MovieCheck::Refused::KEEP,
+                                        [&ended](bool) { ++ended; }));
+    for (const char* name : {"a.mp4", "b.mp4"}) {
+        int writer = -1;
+        ASSERT_TRUE(
+            support::waitFor([&] { return (writer = open(scratch.file(name).c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+        writers.push_back(writer);
+    }
+    support::stepFrames(3);
+    EXPECT_EQ(scheduler->timerCount(), timers);
+    EXPECT_EQ(ended, 0);
+    for (int writer : writers) {
+        close(writer);
+    }
+    EXPECT_TRUE(support::waitFor([&ended] { return ended == 2; }));
 }
 
 } // namespace
