@@ -28,6 +28,7 @@
 #include "net/HttpManager.h"
 #include "network/HttpClient.h"
 #include "platform/FileUtils.h"
+#include "scene/Label.h"
 #include "scenes/SceneRoutes.h"
 #include "support/Headless.h"
 
@@ -71,6 +72,7 @@ bool writePack(const std::string& pack) {
 struct Frames {
     double longestMs = 0;
     double peakMiB = 0;
+    bool textShown = false; // no label waits for the text worker at the end
 };
 
 // The login entered again from a frame and drawn for two seconds.
@@ -91,6 +93,7 @@ Frames enterLogin() {
         frames.longestMs = std::max(frames.longestMs, wall - bench::PacedFrames::takeSleptMs());
     }
     frames.peakMiB = bench::statusMegabytes("VmHWM:");
+    frames.textShown = engine::Label::getPendingCount() == 0;
     return frames;
 }
 
@@ -121,9 +124,10 @@ int runCase(bool packFont) {
         enterLogin(); // the first entry warms the caches, as the start-up's login does
         frames = enterLogin();
     }
-    std::printf("%-44s paced  longest frame %7.1f ms%s  peak %6.1f MiB\n",
+    std::printf("%-44s paced  longest frame %7.1f ms%s  peak %6.1f MiB%s\n",
                 packFont ? "pack login, its font, 1,100 Chinese characters" : "program's own login (reference)",
-                frames.longestMs, frames.longestMs < 100 ? " (< 100: met)" : " (< 100: NOT met)", frames.peakMiB);
+                frames.longestMs, frames.longestMs < 100 ? " (< 100: met)" : " (< 100: NOT met)", frames.peakMiB,
+                frames.textShown ? "" : "  (a text still waits for the worker)");
     std::fflush(stdout);
     engine::network::HttpClient::destroyInstance();
     support::stopHeadless();

@@ -101,6 +101,7 @@ struct Login {
     double longestFrameMs = 0;
     double peakMiB = 0;
     double courseMiB = 0;
+    double cachedMiB = 0; // pixels in the texture cache on the course screen
     double toCourseMs = 0;
 };
 
@@ -142,6 +143,7 @@ bool logIn(Login& login) {
     }
     login.peakMiB = bench::statusMegabytes("VmHWM:");
     login.courseMiB = bench::statusMegabytes("VmRSS:");
+    login.cachedMiB = director->getTextureCache()->getTextureBytes() / 1048576.0;
     return true;
 }
 
@@ -244,10 +246,10 @@ int runCase(bool large, bool trickle) {
             break;
         }
         const char* how = road == 0 ? "downloaded, unpaced" : road == 1 ? "on disk, unpaced" : "on disk, paced";
-        std::printf("%-20s %-20s longest frame %7.1f ms%s  peak %6.1f MiB  course screen %6.1f MiB  after %.1f ms\n",
+        std::printf("%-20s %-20s longest frame %7.1f ms%s  peak %6.1f MiB  course screen %6.1f MiB (pictures %5.1f)  after %.1f ms\n",
                     icons, how, login.longestFrameMs,
                     large && road > 0 ? (login.longestFrameMs < 100 ? " (< 100: met)" : " (< 100: NOT met)") : "",
-                    login.peakMiB, login.courseMiB, login.toCourseMs);
+                    login.peakMiB, login.courseMiB, login.cachedMiB, login.toCourseMs);
         std::fflush(stdout);
         goToLogin();
     }
