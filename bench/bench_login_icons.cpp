@@ -31,6 +31,7 @@
 #include "net/HttpManager.h"
 #include "network/HttpClient.h"
 #include "platform/FileUtils.h"
+#include "render/Renderer.h"
 #include "render/TextureCache.h"
 #include "scenes/CourseScene.h"
 #include "scenes/LoginScene.h"
@@ -102,6 +103,7 @@ struct Login {
     double peakMiB = 0;
     double courseMiB = 0;
     double cachedMiB = 0; // pixels in the texture cache on the course screen
+    double copiesMiB = 0; // the renderer's copies of pictures there
     double toCourseMs = 0;
 };
 
@@ -144,6 +146,7 @@ bool logIn(Login& login) {
     login.peakMiB = bench::statusMegabytes("VmHWM:");
     login.courseMiB = bench::statusMegabytes("VmRSS:");
     login.cachedMiB = director->getTextureCache()->getTextureBytes() / 1048576.0;
+    login.copiesMiB = director->getRenderer()->getStats().tintedCopyBytes / 1048576.0;
     return true;
 }
 
@@ -246,10 +249,11 @@ int runCase(bool large, bool trickle) {
             break;
         }
         const char* how = road == 0 ? "downloaded, unpaced" : road == 1 ? "on disk, unpaced" : "on disk, paced";
-        std::printf("%-20s %-20s longest frame %7.1f ms%s  peak %6.1f MiB  course screen %6.1f MiB (pictures %5.1f)  after %.1f ms\n",
+        std::printf("%-20s %-20s longest frame %7.1f ms%s  peak %6.1f MiB  course screen %6.1f MiB (pictures %5.1f, copies %4.1f)  after %.1f ms\n",
                     icons, how, login.longestFrameMs,
                     large && road > 0 ? (login.longestFrameMs < 100 ? " (< 100: met)" : " (< 100: NOT met)") : "",
-                    login.peakMiB, login.courseMiB, login.cachedMiB, login.toCourseMs);
+                    login.peakMiB, login.courseMiB, login.cachedMiB, login.copiesMiB,
+                    login.toCourseMs);
         std::fflush(stdout);
         goToLogin();
     }
