@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include "base/Director.h"
@@ -304,14 +305,21 @@ void TextureCache::removeTextureForKey(const std::string& path) {
 }
 
 std::vector<std::pair<std::string, int>> TextureCache::removeUnusedTextures() {
-    std::vector<std::pair<std::string, int>> dropped;
+    std::vector<std::tuple<uint64_t, std::string, int>> unused;
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {
-            dropped.emplace_back(it->first, std::max(it->second->getPixelsWide(), it->second->getPixelsHigh()));
+            unused.emplace_back(_stamps[it->first], it->first,
+                                std::max(it->second->getPixelsWide(), it->second->getPixelsHigh()));
             it = forget(it);
         } else {
             ++it;
         }
+    }
+    // The most recently used first, as a trim keeps them.
+    std::sort(unused.begin(), unused.end(), std::greater<>());
+    std::vector<std::pair<std::string, int>> dropped;
+    for (auto& [stamp, path, side] : unused) {
+        dropped.emplace_back(std::move(path), side);
     }
     return dropped;
 }

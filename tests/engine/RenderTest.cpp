@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/Director.h"
@@ -50,16 +51,25 @@ TEST_F(Rendering, SpriteCreateIsNullForMissingOrUndecodableFiles) {
     EXPECT_EQ(Sprite::create(""), nullptr);
 }
 
-TEST_F(Rendering, UnusedTexturesArePurgedButShownOnesSurvive) {
+TEST_F(Rendering, UnusedTexturesArePurgedMostRecentFirstButShownOnesSurvive) {
     auto* cache = Director::getInstance()->getTextureCache();
     const std::string shown = writePng(dir, "shown.png", 4, 4, 0, 0, 255);
     const std::string unused = writePng(dir, "unused.png", 4, 4, 0, 255, 0);
+    const std::string older = writePng(dir, "a_older.png", 4, 4, 255, 0, 0);
     auto* sprite = Sprite::create(shown);
     sprite->retain();
+    cache->addImage(older);
     cache->addImage(unused);
-    cache->removeUnusedTextures();
+    const auto dropped = cache->removeUnusedTextures();
     EXPECT_NE(cache->getTextureForKey(shown), nullptr);
     EXPECT_EQ(cache->getTextureForKey(unused), nullptr);
+    // What a movie sets aside comes back in this order, within the kept amount.
+    const auto at = [&dropped](const std::string& path) {
+        return std::find_if(dropped.begin(), dropped.end(), [&path](const auto& d) { return d.first == path; }) -
+               dropped.begin();
+    };
+    ASSERT_LT(at(older), static_cast<long>(dropped.size()));
+    EXPECT_LT(at(unused), at(older));
     sprite->release();
 }
 
