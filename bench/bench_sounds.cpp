@@ -2,8 +2,9 @@
 // question's sound, and the click it plays) and a page's click, each first with the demo's own sounds (the
 // reference) and then with a 16 MB MP3 whose audio follows 1.6 million empty ID3v2 tags, as the question's sound and
 // as the interface pack's "BtnClick.mp3", and a legitimate 179 s voice (48 kHz stereo at 32 kbit/s) as the
-// question's sound. The longest frame from the press until 90 frames later and the growth of VmRSS over them,
-// headless at 1280x720; as the machine is, then with 8 busy processes sharing the CPUs.
+// question's sound. The longest frame from the press until 90 frames later, the growth of VmRSS over them and the
+// process's peak (VmHWM) from the press on, headless at 1280x720; as the machine is, then with 8 busy processes
+// sharing the CPUs.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -106,7 +107,7 @@ private:
         int result = 0;
         bench::quietThenLoaded([&](bool loaded) {
             std::printf("\n%s run\n%-52s %s\n", bench::runName(loaded), "press",
-                        "longest frame ms, its CPU ms, most CPU of a frame ms, load, VmRSS growth MiB");
+                        "longest frame ms, its CPU ms, most CPU of a frame ms, load, VmRSS growth MiB, peak MiB");
             result |= press("voice button, the demo's sounds (reference)", question, demoSound, false, 0);
             result |= press("voice button, tag-chain question sound", question, pack + "BtnClick.mp3", false, kGoalMs);
             result |= press("voice button, tag-chain pack click", question, demoSound, true, kGoalMs);
@@ -130,6 +131,7 @@ private:
             files->setSearchPaths(withPack);
         }
         bench::Times frames;
+        std::ofstream("/proc/self/clear_refs") << "5"; // VmHWM back to VmRSS: the peak from the press on
         const double residentBefore = bench::statusMegabytes("VmRSS:");
         double residentPeak = residentBefore;
         frames.time([] { support::click("Btn_Voice"); });
@@ -143,9 +145,9 @@ private:
         files->setSearchPaths(saved);
         const auto at = std::max_element(frames.wall.begin(), frames.wall.end()) - frames.wall.begin();
         const double longest = frames.wall[size_t(at)];
-        std::printf("%-52s %8.1f  %8.1f  %6.1f  %5.1f  %6.1f", label, longest, frames.cpu[size_t(at)],
+        std::printf("%-52s %8.1f  %8.1f  %6.1f  %5.1f  %6.1f  %6.1f", label, longest, frames.cpu[size_t(at)],
                     *std::max_element(frames.cpu.begin(), frames.cpu.end()), bench::loadAverage(),
-                    residentPeak - residentBefore);
+                    residentPeak - residentBefore, bench::statusMegabytes("VmHWM:"));
         if (goalMs > 0) {
             std::printf("  < %g ms: %s", goalMs, longest < goalMs ? "met" : "NOT met");
         }
