@@ -49,8 +49,23 @@ void CopyCache::setPixelFormat(uint32_t format) {
 
 void CopyCache::beginFrame() {
     ++_frame;
+    _skippedInRow = 0;
     for (auto it = _entries.begin(); it != _entries.end();) {
         if (_frame - it->second.lastFrame > kKeepFrames) {
+            drop(it->second);
+            it = _entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CopyCache::skipFrame() {
+    if (++_skippedInRow != kKeepFrames) {
+        return;
+    }
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        if (it->second.lastFrame != _frame) {
             drop(it->second);
             it = _entries.erase(it);
         } else {

@@ -36,6 +36,9 @@ public:
 
     // Starts a frame and drops what was not used lately.
     void beginFrame();
+    // A frame not drawn (the screen stands as last drawn): after kKeepFrames of them in a row, what the last drawn
+    // frame did not use goes, so a still screen does not keep the copies of the one before it.
+    void skipFrame();
     // The copy of the texture's region (whole pixels) with the tint multiplied in, or null when the tint is not
     // steady yet, the texture cannot be copied (render targets) or the copy does not fit the budget. The copy is the
     // size of the region. Making one switches the SDL render target for a moment; the target and its clip
@@ -104,6 +107,7 @@ private:
     size_t _copyCount = 0;
     uint64_t _copiesMade = 0;
     uint64_t _frame = 1;
+    uint64_t _skippedInRow = 0;
     uint32_t _pixelFormat = 0;
     std::unordered_map<Key, Entry, KeyHash> _entries;
 };

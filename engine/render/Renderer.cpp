@@ -121,6 +121,9 @@ bool Renderer::endFrame() {
     _invalidated = false;
     if (same) {
         ++_stats.framesSkipped;
+        if (_copyCache) {
+            _copyCache->skipFrame();
+        }
     } else {
         replay(_frame);
         ++_stats.framesDrawn;

@@ -469,6 +469,19 @@ TEST_F(TintedCopy, CopiesNotDrawnForAWhileAreDropped) {
     EXPECT_EQ(renderer()->getStats().tintedCopyBytes, 0u);
 }
 
+// A screen that stands still draws no frames, yet the copies of what it no longer shows still go.
+TEST_F(TintedCopy, CopiesOfAScreenReplacedByAStillOneAreDropped) {
+    Sprite* sprite = showTinted(gradient(), Color3B(200, 100, 50), 255);
+    drawFrames(kSteady);
+    sprite->setVisible(false);
+    drawFrames(1);
+    for (uint64_t i = 0; i < CopyCache::kKeepFrames; ++i) {
+        Director::getInstance()->mainLoop(support::kFrame);
+    }
+    EXPECT_EQ(renderer()->getStats().tintedCopyBytes, 0u);
+    EXPECT_GE(renderer()->getStats().framesSkipped, CopyCache::kKeepFrames);
+}
+
 TEST_F(TintedCopy, CopiesStayWithinTheBudgetWithoutDroppingOnesInUse) {
     const size_t copyBytes = 64 * 40 * 4;
     CopyCache cache(renderer()->getSDLRenderer(), 3 * copyBytes);
