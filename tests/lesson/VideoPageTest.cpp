@@ -91,7 +91,7 @@ TEST_F(VideoPage, PlayOpensThePlayerOverTheLessonOrTellsTheFileIsMissing) {
 
     // A package movie that only starts like one is told missing too, and left where it is.
     const std::string junk = programFolder() + "junk.mp4";
-    std::ofstream(junk, std::ios::binary) << std::string("\0\0\0\x20ftypisom", 12) << std::string(4096, 'x');
+    std::ofstream(junk, std::ios::binary) << std::string("\0\0\0\x20" "ftypisom", 12) << std::string(4096, 'x');
     VideoLayer::playVideo(junk);
     ASSERT_TRUE(waitFor([] { return tipText() == "File not found"; }));
     EXPECT_EQ(lesson::childOf<SFVideoPlayer>(scene), nullptr);
