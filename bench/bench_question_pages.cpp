@@ -73,18 +73,20 @@ void writePage(const std::string& path, int number) {
     SDL_FreeSurface(page);
 }
 
-// Runs the click handler and draws frames until the viewer shows its page (a page still decoding on the loader
-// thread arrives a few frames later); the milliseconds that took.
+// Runs the click handler and draws frames until the viewer shows its page (a page still decoding on a loader
+// thread arrives a few frames later); the milliseconds that took, and the main thread's CPU in them.
 // The click handler's own time, which holds up the main thread, goes to handler.
 template <class Click>
 void clickAndDraw(TouTopicScene* viewer, Click click, bench::Times& toPage, bench::Times& handler) {
     auto* content = dynamic_cast<engine::ui::ImageView*>(support::findByName("Img_Content"));
     const auto start = Clock::now();
+    const double cpuStart = bench::threadMs();
     handler.time(click);
     do {
         engine::Director::getInstance()->mainLoop(1 / 60.f);
     } while (content && content->getTextureFile() != viewer->pagePath(viewer->page) && msSince(start) < 1000.0);
     toPage.wall.push_back(msSince(start));
+    toPage.cpu.push_back(bench::threadMs() - cpuStart);
 }
 
 class PagingBench : public support::ClientTest {
@@ -151,7 +153,9 @@ private:
             }
         }
         const double lastPage = residentMb();
+        int notReady = 0; // quick clicks whose page was still decoding
         for (int p = kPages - 1; p >= 1; --p) {
+            notReady += director->getTextureCache()->getTextureForKey(viewer->pagePath(p)) == nullptr;
             clickAndDraw(
                 viewer, [viewer] { viewer->onPrevPage(); }, quick, quickHandler);
             support::stepFrames(3);
@@ -178,6 +182,7 @@ private:
                     "%+.1f MB), %.1f MB after the quick clicks back; one page picture is %.1f MB, the viewer holds at "
                     "most 8 (6 thumbnails, the page, its neighbours)\n",
                     before, firstPage, lastPage, kPages, lastPage - firstPage, afterQuick, picture);
+        std::printf("quick clicks whose page was not decoded yet: %d of %d\n", notReady, kPages - 1);
         std::printf("cached textures at the end: %zu\n", director->getTextureCache()->getTextureCount());
         return 0;
     }

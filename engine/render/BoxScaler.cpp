@@ -14,6 +14,29 @@ namespace {
 int firstOf(int i, int in, int out) {
     return static_cast<int>(int64_t{i} * in / out);
 }
+
+// Divides by count with a multiply and a shift, exactly for any dividend below 256 * count (a sum of count bytes
+// and half of count): multiplier = 2^shift / count + 1 errs by less than 1 / count when 256 * count^2 <= 2^shift.
+// Four divisions a pixel held the worker longer than inflating the picture did.
+struct Divider {
+    uint64_t multiplier = 0;
+    int shift = 0;
+
+    // A count above kLargest would overflow the product; it is divided.
+    static constexpr uint64_t kLargest = uint64_t{1} << 23;
+
+    explicit Divider(uint64_t count) {
+        int bits = 0;
+        while ((uint64_t{1} << bits) < count) {
+            ++bits;
+        }
+        shift = 8 + 2 * bits;
+        multiplier = count > kLargest ? 0 : (uint64_t{1} << shift) / count + 1;
+    }
+    uint64_t divide(uint64_t dividend, uint64_t count) const {
+        return multiplier ? dividend * multiplier >> shift : dividend / count;
+    }
+};
 } // namespace
 
 void BoxScaler::fittedSize(int width, int height, int keptSide, int& fittedWidth, int& fittedHeight) {
@@ -69,6 +92,9 @@ void BoxScaler::addRow(const uint8_t* row) {
     }
     auto* out = static_cast<uint8_t*>(_target->pixels) + static_cast<size_t>(_targetRow) * _target->pitch;
     const uint32_t* column = _columnSums.data();
+    // A column covers the narrowest width of source columns or one more.
+    const uint64_t narrowest = _target->w > 0 ? *std::min_element(_columnWidth.begin(), _columnWidth.end()) : 1;
+    const Divider dividers[2] = {Divider(narrowest * _rowsSummed), Divider((narrowest + 1) * _rowsSummed)};
     for (int x = 0; x < _target->w; ++x) {
         uint64_t sum[4] = {};
         for (uint32_t n = _columnWidth[x]; n > 0; --n, column += 4) {
@@ -78,8 +104,9 @@ void BoxScaler::addRow(const uint8_t* row) {
             sum[3] += column[3];
         }
         const uint64_t count = uint64_t{_columnWidth[x]} * static_cast<uint64_t>(_rowsSummed);
+        const Divider& divider = dividers[_columnWidth[x] != narrowest];
         for (int c = 0; c < 4; ++c) {
-            out[x * 4 + c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
+            out[x * 4 + c] = static_cast<uint8_t>(divider.divide(sum[c] + count / 2, count));
         }
     }
     std::fill(_columnSums.begin(), _columnSums.end(), 0);

@@ -1,6 +1,7 @@
 #include "scenes/TouTopicScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Director.h"
 #include "base/Log.h"
@@ -327,26 +328,34 @@ std::vector<int> TouTopicScene::pagesAround() const {
 }
 
 void TouTopicScene::prefetchNeighbours() {
-    auto* cache = engine::Director::getInstance()->getTextureCache();
+    auto* director = engine::Director::getInstance();
+    auto* cache = director->getTextureCache();
+    // A page is drawn across the window: decoded at the window's longer side, as an image view fits a picture that
+    // has no box yet, it costs no more pixels than the screen shows (the thumbnails draw it smaller still).
+    const engine::Size window = director->getWinSizeInPixels();
+    const int drawnSide = std::max(1, static_cast<int>(std::ceil(std::max(window.width, window.height))));
     for (int number : pagesAround()) {
         const std::string path = pagePath(number);
         if (cache->getTextureForKey(path) || decoding.count(path)) {
             continue;
         }
         decoding.insert(path);
-        cache->addImageAsync(path, [this, alive = life.handle(), path](engine::Texture2D*) {
-            // A page the viewer has moved away from, or a viewer that has gone, keeps nothing in the cache.
-            if (alive.expired() || !keptPictures.count(path)) {
-                engine::Director::getInstance()->getTextureCache()->removeTextureForKey(path);
-            }
-            if (alive.expired()) {
-                return;
-            }
-            decoding.erase(path);
-            if (waitingForDecode) {
-                waitingForDecode = false;
-                showPage();
-            }
-        });
+        cache->addImageAsync(
+            path,
+            [this, alive = life.handle(), path](engine::Texture2D*) {
+                // A page the viewer has moved away from, or a viewer that has gone, keeps nothing in the cache.
+                if (alive.expired() || !keptPictures.count(path)) {
+                    engine::Director::getInstance()->getTextureCache()->removeTextureForKey(path);
+                }
+                if (alive.expired()) {
+                    return;
+                }
+                decoding.erase(path);
+                if (waitingForDecode) {
+                    waitingForDecode = false;
+                    showPage();
+                }
+            },
+            engine::limits::kPictureSide, drawnSide);
     }
 }

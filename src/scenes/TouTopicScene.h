@@ -63,8 +63,9 @@ private:
     // page ahead in the way the teacher pages, and drops the others, so paging through a long lecture holds only
     // those.
     void releaseHiddenPages();
-    // Decodes the pages either side of the shown one and the second page ahead on the loader thread, the next page
-    // ahead first, so quick clicks find them ready or, while the decode runs, show the page as soon as it arrives.
+    // Decodes the pages either side of the shown one and the second page ahead on the texture cache's workers, at
+    // the size they are drawn, the next page ahead first, so quick clicks find them ready or, while the decode
+    // runs, show the page as soon as it arrives.
     void prefetchNeighbours();
     // The pages to keep decoded beside the shown one: the next ahead, the one behind, the second ahead.
     std::vector<int> pagesAround() const;

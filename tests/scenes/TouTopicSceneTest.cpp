@@ -12,6 +12,7 @@
 #include "common/GDataManager.h"
 #include "common/PlistManager.h"
 #include "common/UITools.h"
+#include "render/Texture2D.h"
 #include "render/TextureCache.h"
 #include "scenes/TouTopicScene.h"
 #include "support/DemoTopics.h"
@@ -130,6 +131,23 @@ TEST_F(PageViewer, TheSecondPageAheadIsDecodedBeforeItsClick) {
         support::click("Btn_NavLeft");
     }
     EXPECT_TRUE(decoded(1)) << "paging back from page 3, the strip showing pages 2 to 7";
+}
+
+// A page larger than the window is decoded at the window's longer side, the size it is drawn.
+TEST_F(PageViewer, PagesAreDecodedAtTheSizeTheyAreDrawn) {
+    const std::string folder = writeLecture(0);
+    for (int p = 1; p <= 3; ++p) {
+        writePage(folder + format("%d.png", p), 1920, 1080, static_cast<uint8_t>(20 * p));
+    }
+    enter(TouTopicScene::create());
+    auto* viewer = runningAs<TouTopicScene>();
+    ASSERT_NE(viewer, nullptr);
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    ASSERT_TRUE(support::waitFor([&] { return cache->getTextureForKey(viewer->pagePath(2)) != nullptr; }));
+    const engine::Size window = engine::Director::getInstance()->getWinSizeInPixels();
+    const engine::Texture2D* page = cache->getTextureForKey(viewer->pagePath(2));
+    EXPECT_EQ(page->getPixelsWide(), static_cast<int>(std::max(window.width, window.height)));
+    EXPECT_EQ(page->getPixelsHigh(), page->getPixelsWide() * 1080 / 1920);
 }
 
 TEST_F(PageViewer, FewOrNoPagesLeaveTheMissingOnesOut) {
