@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "NavigationFixture.h"
@@ -136,7 +137,7 @@ TEST_F(PageViewer, TheSecondPageAheadIsDecodedBeforeItsClick) {
 // A page larger than the window is decoded at the window's longer side, the size it is drawn.
 TEST_F(PageViewer, PagesAreDecodedAtTheSizeTheyAreDrawn) {
     const std::string folder = writeLecture(0);
-    for (int p = 1; p <= 3; ++p) {
+    for (int p = 1; p <= 6; ++p) {
         writePage(folder + format("%d.png", p), 1920, 1080, static_cast<uint8_t>(20 * p));
     }
     enter(TouTopicScene::create());
@@ -148,6 +149,26 @@ TEST_F(PageViewer, PagesAreDecodedAtTheSizeTheyAreDrawn) {
     const engine::Texture2D* page = cache->getTextureForKey(viewer->pagePath(2));
     EXPECT_EQ(page->getPixelsWide(), static_cast<int>(std::max(window.width, window.height)));
     EXPECT_EQ(page->getPixelsHigh(), page->getPixelsWide() * 1080 / 1920);
+    // A page first shown in the strip is decoded as a page too, not at its thumbnail's size.
+    for (int click = 0; click < 3; ++click) {
+        support::click("Btn_Next");
+    }
+    ASSERT_TRUE(support::waitFor([&] { return shownFile("Img_Content") == viewer->pagePath(4); }));
+    EXPECT_EQ(cache->getTextureForKey(viewer->pagePath(4))->getPixelsWide(), page->getPixelsWide());
+}
+
+// A page that does not decode shows as a missing picture; its decode is not asked again and again.
+TEST_F(PageViewer, AnUndecodablePageIsAskedOnce) {
+    const std::string folder = writeLecture(3);
+    std::ofstream(folder + "2.png") << "not a picture";
+    enter(TouTopicScene::create());
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    support::click("Btn_Next");
+    EXPECT_TRUE(support::waitFor([&] { return cache->getAsyncLoadCount() == 0; }));
+    support::stepFrames(5);
+    EXPECT_EQ(cache->getAsyncLoadCount(), 0u);
+    auto* content = dynamic_cast<engine::ui::ImageView*>(support::findByName("Img_Content"));
+    EXPECT_EQ(content->getTextureFile(), runningAs<TouTopicScene>()->pagePath(2));
 }
 
 TEST_F(PageViewer, FewOrNoPagesLeaveTheMissingOnesOut) {
