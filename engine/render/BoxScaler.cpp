@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -57,6 +58,55 @@ BoxScaler::BoxScaler(int sourceWidth, int sourceHeight, SDL_Surface* target)
         const int end = x + 1 == target->w ? sourceWidth : firstOf(x + 1, sourceWidth, target->w);
         _columnWidth[x] = static_cast<uint32_t>(end - firstOf(x, sourceWidth, target->w));
     }
+    // A column covers the narrowest width of source columns or one more.
+    _narrowest = target->w > 0 ? *std::min_element(_columnWidth.begin(), _columnWidth.end()) : 1;
+}
+
+void BoxScaler::writeTargetRow() {
+    auto* out = static_cast<uint8_t*>(_target->pixels) + static_cast<size_t>(_targetRow) * _target->pitch;
+    const uint32_t* column = _columnSums.data();
+    const uint64_t rows = static_cast<uint64_t>(_rowsSummed);
+    const Divider dividers[2] = {Divider(_narrowest * rows), Divider((_narrowest + 1) * rows)};
+    int x = 0;
+#if defined(__SSE2__)
+    // Four channels at a time while the sums and the multipliers fit 32 bits.
+    const auto fits = [](const Divider& divider) { return divider.multiplier > 0 && divider.multiplier <= UINT32_MAX; };
+    if (fits(dividers[0]) && fits(dividers[1])) {
+        for (; x < _target->w; ++x) {
+            const uint32_t width = _columnWidth[x];
+            __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column));
+            column += 4;
+            for (uint32_t n = width; n > 1; --n, column += 4) {
+                sum = _mm_add_epi32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(column)));
+            }
+            const Divider& divider = dividers[width != _narrowest];
+            const __m128i dividend = _mm_add_epi32(sum, _mm_set1_epi32(static_cast<int>(width * rows / 2)));
+            const __m128i multiplier = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(divider.multiplier)));
+            const __m128i shift = _mm_cvtsi32_si128(divider.shift);
+            const __m128i even = _mm_srl_epi64(_mm_mul_epu32(dividend, multiplier), shift);
+            const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(dividend, 32), multiplier), shift);
+            __m128i means = _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+            means = _mm_packs_epi32(means, means);
+            means = _mm_packus_epi16(means, means);
+            const int packed = _mm_cvtsi128_si32(means);
+            std::memcpy(out + x * 4, &packed, 4);
+        }
+    }
+#endif
+    for (; x < _target->w; ++x) {
+        uint64_t sum[4] = {};
+        for (uint32_t n = _columnWidth[x]; n > 0; --n, column += 4) {
+            sum[0] += column[0];
+            sum[1] += column[1];
+            sum[2] += column[2];
+            sum[3] += column[3];
+        }
+        const uint64_t count = uint64_t{_columnWidth[x]} * rows;
+        const Divider& divider = dividers[_columnWidth[x] != _narrowest];
+        for (int c = 0; c < 4; ++c) {
+            out[x * 4 + c] = static_cast<uint8_t>(divider.divide(sum[c] + count / 2, count));
+        }
+    }
 }
 
 void BoxScaler::addRow(const uint8_t* row) {
@@ -90,25 +140,7 @@ void BoxScaler::addRow(const uint8_t* row) {
     if (_sourceRow < end) {
         return;
     }
-    auto* out = static_cast<uint8_t*>(_target->pixels) + static_cast<size_t>(_targetRow) * _target->pitch;
-    const uint32_t* column = _columnSums.data();
-    // A column covers the narrowest width of source columns or one more.
-    const uint64_t narrowest = _target->w > 0 ? *std::min_element(_columnWidth.begin(), _columnWidth.end()) : 1;
-    const Divider dividers[2] = {Divider(narrowest * _rowsSummed), Divider((narrowest + 1) * _rowsSummed)};
-    for (int x = 0; x < _target->w; ++x) {
-        uint64_t sum[4] = {};
-        for (uint32_t n = _columnWidth[x]; n > 0; --n, column += 4) {
-            sum[0] += column[0];
-            sum[1] += column[1];
-            sum[2] += column[2];
-            sum[3] += column[3];
-        }
-        const uint64_t count = uint64_t{_columnWidth[x]} * static_cast<uint64_t>(_rowsSummed);
-        const Divider& divider = dividers[_columnWidth[x] != narrowest];
-        for (int c = 0; c < 4; ++c) {
-            out[x * 4 + c] = static_cast<uint8_t>(divider.divide(sum[c] + count / 2, count));
-        }
-    }
+    writeTargetRow();
     std::fill(_columnSums.begin(), _columnSums.end(), 0);
     _rowsSummed = 0;
     ++_targetRow;

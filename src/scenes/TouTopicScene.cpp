@@ -317,7 +317,7 @@ std::vector<int> TouTopicScene::pagesWanted() const {
             wanted.push_back(number);
         }
     };
-    for (int number : {page, page + pagingStep, page - pagingStep, page + 2 * pagingStep}) {
+    for (int number : {page, page + pagingStep, page - pagingStep, page + 2 * pagingStep, page + 3 * pagingStep}) {
         want(number);
     }
     for (int number = firstThumb; number < firstThumb + kThumbSlots; ++number) {

@@ -67,8 +67,9 @@ private:
     // would ask for its picture a frame later, and at the size of its box, which a thumbnail would then keep for
     // the page too. Quick clicks find the pages ready or show each as soon as it arrives.
     void decodeWantedPages();
-    // The shown page, the next ahead in the way the teacher pages, the one behind, the second ahead, then the
-    // strip's pages.
+    // The shown page, the next ahead in the way the teacher pages, the one behind, the second and third ahead (at
+    // quick clicks a page is asked three clicks before it is shown, 200 ms, which a busy machine's decode needs),
+    // then the strip's pages.
     std::vector<int> pagesWanted() const;
 
     std::set<std::string> keptPictures;

@@ -28,8 +28,8 @@ TEST(BoxScaler, EachPixelIsTheRoundedMeanOfItsBox) {
         {1920, 1080, 1280, 720}, // boxes of 1 and 2 a side, as a page is drawn
         {7, 5, 2, 3},
         {300, 4, 1, 1},
-        {2048, 4096, 1, 1}, // 2^23 pixels, the largest box divided by a multiply
-        {4097, 2048, 1, 1}, // past it, divided
+        {2048, 4096, 1, 1}, // 2^23 pixels, the largest box divided four channels at a time
+        {4097, 4096, 2, 1}, // boxes of 2^23 and past it: one by a multiply, one divided
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sourceWidth);

@@ -97,7 +97,7 @@ TEST_F(PageViewer, PagingMovesTheMarkerThenTheStripAndStopsAtBothEnds) {
         } else {
             support::click(support::findByName(format("Img_Nav%c", step.action)));
         }
-        // A page still decoding on the loader thread is drawn when it arrives.
+        // A page still decoding on a worker is drawn when it arrives.
         EXPECT_TRUE(support::waitFor([&] { return shownFile("Img_Content") == viewer->pagePath(viewer->page); }));
         SCOPED_TRACE(index++);
         EXPECT_EQ(viewer->page, step.page);
@@ -110,15 +110,14 @@ TEST_F(PageViewer, PagingMovesTheMarkerThenTheStripAndStopsAtBothEnds) {
         const bool end = (step.slot == 1 && step.page == 1) || (step.slot == 6 && step.page == 10);
         EXPECT_EQ(shownFile("Img_Bg1"), end ? "TouTopic/TouTopic_Img_Bg1.png" : "TouTopic/TouTopic_Img_Bg2.png");
     }
-    // Only the pictures on screen, the pages either side of the shown one and the second page ahead stay cached.
+    // Only the pictures on screen, the pages either side of the shown one and the next two ahead stay cached.
     auto* cache = engine::Director::getInstance()->getTextureCache();
-    for (int p = 9; p <= 10; ++p) {
-        EXPECT_EQ(cache->getTextureForKey(viewer->pagePath(p)), nullptr) << p;
-    }
+    EXPECT_TRUE(support::waitFor([&] { return cache->getAsyncLoadCount() == 0; }));
+    EXPECT_EQ(cache->getTextureForKey(viewer->pagePath(10)), nullptr);
 }
 
-// Quick clicks find the page after the next one decoded too, past the thumbnails, in the way the teacher pages.
-TEST_F(PageViewer, TheSecondPageAheadIsDecodedBeforeItsClick) {
+// Quick clicks find the next three pages decoded, past the thumbnails, in the way the teacher pages.
+TEST_F(PageViewer, TheThirdPageAheadIsDecodedBeforeItsClick) {
     TouTopicScene* viewer = open(10);
     ASSERT_NE(viewer, nullptr);
     auto* cache = engine::Director::getInstance()->getTextureCache();
@@ -127,7 +126,7 @@ TEST_F(PageViewer, TheSecondPageAheadIsDecodedBeforeItsClick) {
     };
     support::click(support::findByName("Img_Nav6"));
     support::click("Btn_Next");
-    EXPECT_TRUE(decoded(9)) << "paging forward from page 7";
+    EXPECT_TRUE(decoded(10)) << "paging forward from page 7";
     for (int click = 0; click < 4; ++click) {
         support::click("Btn_NavLeft");
     }
