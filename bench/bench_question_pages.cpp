@@ -135,7 +135,7 @@ private:
         }
 
         // At reading pace: the next click comes once the page has been looked at, by which time the viewer has
-        // decoded the next page on the loader thread (waited for, up to a second). Then quick clicks, one every
+        // decoded the next page on a worker (waited for, up to a second). Then quick clicks, one every
         // third frame, back to page 1, which find the previous pages only when the strip still shows them.
         bench::Times reading, quick, idle, readingHandler, quickHandler;
         std::printf("\n%s run, %s\npages shown   resident memory\n%11d %14.1f MB\n", bench::runName(loaded),
@@ -162,7 +162,8 @@ private:
         }
         const double afterQuick = residentMb();
 
-        // Reference: one page decoded into a texture, outside the scene and its cache (pages far from page 1).
+        // Reference: one page decoded into a texture, outside the scene and its cache (pages far from page 1), at
+        // the size the viewer asked for it.
         bench::Times decode;
         for (int p = 51; p <= 70; ++p) {
             const std::string path = folder + engine::StringUtils::format("%d.png", p);
@@ -177,10 +178,12 @@ private:
         bench::printTimes("  of which the click handler, quick clicks", loaded, quickHandler, 0);
         bench::printTimes("reference: frame without a click", loaded, idle, 0);
         bench::printTimes("reference: decode one page into a texture", loaded, decode, 0);
-        const double picture = kWidth * kHeight * 4 / 1048576.0;
+        // Pages are kept at the size they are drawn, the window's width.
+        const double drawnWidth = director->getWinSizeInPixels().width;
+        const double picture = drawnWidth * (drawnWidth * kHeight / kWidth) * 4 / 1048576.0;
         std::printf("resident memory: %.1f MB before the viewer, %.1f MB on page 1, %.1f MB on page %d (growth "
-                    "%+.1f MB), %.1f MB after the quick clicks back; one page picture is %.1f MB, the viewer holds at "
-                    "most 8 (6 thumbnails, the page, its neighbours)\n",
+                    "%+.1f MB), %.1f MB after the quick clicks back; one page picture is %.1f MB as drawn, the viewer "
+                    "holds at most 10 (6 thumbnails, the page, the one behind, three ahead)\n",
                     before, firstPage, lastPage, kPages, lastPage - firstPage, afterQuick, picture);
         std::printf("quick clicks whose page was not decoded yet: %d of %d\n", notReady, kPages - 1);
         std::printf("cached textures at the end: %zu\n", director->getTextureCache()->getTextureCount());
