@@ -245,6 +245,7 @@ void TextureCache::deliverInTurn(uint64_t turn, std::function<void()> delivery) 
         scheduler->performFunctionInMainThread(std::move(next->second));
         _finished.erase(next);
         ++_deliveredTurn;
+        _condition.notify_all();
     }
 }
 
@@ -253,7 +254,11 @@ void TextureCache::workerLoop() {
         AsyncJob job;
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            _condition.wait(lock, [this] { return _quit || !_jobs.empty(); });
+            // A worker takes no job more than kDecodeWorkers turns past the first not handed over: a slow
+            // picture holds the pictures finished behind it, and no more than that stand outside the budget.
+            _condition.wait(lock, [this] {
+                return _quit || (!_jobs.empty() && _jobs.front().turn < _deliveredTurn + kDecodeWorkers);
+            });
             if (_quit) {
                 return;
             }

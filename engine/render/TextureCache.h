@@ -64,8 +64,8 @@ public:
     // Stops the decoder threads; pending loads are dropped.
     void waitForQuit();
     // Two: quick page clicks ask a lecture page every 67 ms, which one worker decodes in about 25 ms quiet and two
-    // to four times that on a busy machine, so it fell behind. More would hold more decoded pictures outside the
-    // budget at once.
+    // to four times that on a busy machine, so it fell behind. At most this many decoded pictures stand outside
+    // the budget at once, decoding or waiting for an earlier one to be handed over.
     static constexpr int kDecodeWorkers = 2;
 
 private:
