@@ -18,7 +18,7 @@ int firstOf(int i, int in, int out) {
 
 // Divides by count with a multiply and a shift, exactly for any dividend below 256 * count (a sum of count bytes
 // and half of count): multiplier = 2^shift / count + 1 errs by less than 1 / count when 256 * count^2 <= 2^shift.
-// Four divisions a pixel held the worker longer than inflating the picture did.
+// Four divisions a pixel were most of the time a page took to scale.
 struct Divider {
     uint64_t multiplier = 0;
     int shift = 0;
