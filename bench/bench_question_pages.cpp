@@ -73,18 +73,20 @@ void writePage(const std::string& path, int number) {
     SDL_FreeSurface(page);
 }
 
-// Runs the click handler and draws frames until the viewer shows its page (a page still decoding on the loader
-// thread arrives a few frames later); the milliseconds that took.
+// Runs the click handler and draws frames until the viewer shows its page (a page still decoding on a loader
+// thread arrives a few frames later); the milliseconds that took, and the main thread's CPU in them.
 // The click handler's own time, which holds up the main thread, goes to handler.
 template <class Click>
 void clickAndDraw(TouTopicScene* viewer, Click click, bench::Times& toPage, bench::Times& handler) {
     auto* content = dynamic_cast<engine::ui::ImageView*>(support::findByName("Img_Content"));
     const auto start = Clock::now();
+    const double cpuStart = bench::threadMs();
     handler.time(click);
     do {
         engine::Director::getInstance()->mainLoop(1 / 60.f);
     } while (content && content->getTextureFile() != viewer->pagePath(viewer->page) && msSince(start) < 1000.0);
     toPage.wall.push_back(msSince(start));
+    toPage.cpu.push_back(bench::threadMs() - cpuStart);
 }
 
 class PagingBench : public support::ClientTest {
@@ -133,7 +135,7 @@ private:
         }
 
         // At reading pace: the next click comes once the page has been looked at, by which time the viewer has
-        // decoded the next page on the loader thread (waited for, up to a second). Then quick clicks, one every
+        // decoded the next page on a worker (waited for, up to a second). Then quick clicks, one every
         // third frame, back to page 1, which find the previous pages only when the strip still shows them.
         bench::Times reading, quick, idle, readingHandler, quickHandler;
         std::printf("\n%s run, %s\npages shown   resident memory\n%11d %14.1f MB\n", bench::runName(loaded),
@@ -151,14 +153,17 @@ private:
             }
         }
         const double lastPage = residentMb();
+        int notReady = 0; // quick clicks whose page was still decoding
         for (int p = kPages - 1; p >= 1; --p) {
+            notReady += director->getTextureCache()->getTextureForKey(viewer->pagePath(p)) == nullptr;
             clickAndDraw(
                 viewer, [viewer] { viewer->onPrevPage(); }, quick, quickHandler);
             support::stepFrames(3);
         }
         const double afterQuick = residentMb();
 
-        // Reference: one page decoded into a texture, outside the scene and its cache (pages far from page 1).
+        // Reference: one page decoded into a texture, outside the scene and its cache (pages far from page 1), at
+        // the size the viewer asked for it.
         bench::Times decode;
         for (int p = 51; p <= 70; ++p) {
             const std::string path = folder + engine::StringUtils::format("%d.png", p);
@@ -173,11 +178,14 @@ private:
         bench::printTimes("  of which the click handler, quick clicks", loaded, quickHandler, 0);
         bench::printTimes("reference: frame without a click", loaded, idle, 0);
         bench::printTimes("reference: decode one page into a texture", loaded, decode, 0);
-        const double picture = kWidth * kHeight * 4 / 1048576.0;
+        // Pages are kept at the size they are drawn, the window's width.
+        const double drawnWidth = director->getWinSizeInPixels().width;
+        const double picture = drawnWidth * (drawnWidth * kHeight / kWidth) * 4 / 1048576.0;
         std::printf("resident memory: %.1f MB before the viewer, %.1f MB on page 1, %.1f MB on page %d (growth "
-                    "%+.1f MB), %.1f MB after the quick clicks back; one page picture is %.1f MB, the viewer holds at "
-                    "most 8 (6 thumbnails, the page, its neighbours)\n",
+                    "%+.1f MB), %.1f MB after the quick clicks back; one page picture is %.1f MB as drawn, the viewer "
+                    "holds at most 10 (6 thumbnails, the page, the one behind, three ahead)\n",
                     before, firstPage, lastPage, kPages, lastPage - firstPage, afterQuick, picture);
+        std::printf("quick clicks whose page was not decoded yet: %d of %d\n", notReady, kPages - 1);
         std::printf("cached textures at the end: %zu\n", director->getTextureCache()->getTextureCount());
         return 0;
     }

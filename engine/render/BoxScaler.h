@@ -21,9 +21,13 @@ public:
     void addRow(const uint8_t* row);
 
 private:
+    // The means of the summed rows into the next target row.
+    void writeTargetRow();
+
     int _sourceHeight;
     SDL_Surface* _target;
     std::vector<uint32_t> _columnWidth; // by target column: the source columns it covers
+    uint32_t _narrowest = 1;            // the least of them
     std::vector<uint32_t> _columnSums;  // by source channel: its sum over the rows of the target row being made
     int _sourceRow = 0;
     int _targetRow = 0;

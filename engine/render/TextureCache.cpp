@@ -227,14 +227,27 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     }
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        if (!_worker.joinable()) {
+        if (_workers.empty()) {
             _quit = false;
-            _worker = std::thread(&TextureCache::workerLoop, this);
+            for (int i = 0; i < kDecodeWorkers; ++i) {
+                _workers.emplace_back(&TextureCache::workerLoop, this);
+            }
         }
-        _jobs.push_back(
-            {candidates(path), path, id, use.maxSide, use.keptSide, removeIfUnusable && full == path, targetFormat()});
+        _jobs.push_back({candidates(path), path, id, _nextTurn++, use.maxSide, use.keptSide,
+                         removeIfUnusable && full == path, targetFormat()});
     }
     _condition.notify_one();
+}
+
+void TextureCache::deliverInTurn(uint64_t turn, std::function<void()> delivery) {
+    _finished.emplace(turn, std::move(delivery));
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    for (auto next = _finished.find(_deliveredTurn); next != _finished.end(); next = _finished.find(_deliveredTurn)) {
+        scheduler->performFunctionInMainThread(std::move(next->second));
+        _finished.erase(next);
+        ++_deliveredTurn;
+        _condition.notify_all();
+    }
 }
 
 void TextureCache::workerLoop() {
@@ -242,7 +255,11 @@ void TextureCache::workerLoop() {
         AsyncJob job;
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            _condition.wait(lock, [this] { return _quit || !_jobs.empty(); });
+            // A worker takes no job more than kDecodeWorkers turns past the first not handed over: a slow
+            // picture holds the pictures finished behind it, and no more than that stand outside the budget.
+            _condition.wait(lock, [this] {
+                return _quit || (!_jobs.empty() && _jobs.front().turn < _deliveredTurn + kDecodeWorkers);
+            });
             if (_quit) {
                 return;
             }
@@ -258,7 +275,8 @@ void TextureCache::workerLoop() {
         }
         // The main thread only uploads it.
         auto picture = surface ? std::make_shared<PreparedPicture>(surface, job.targetFormat) : nullptr;
-        Director::getInstance()->getScheduler()->performFunctionInMainThread([this, job, picture, used, sourceSide]() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        deliverInTurn(job.turn, [this, job, picture, used, sourceSide]() {
             Texture2D* texture = nullptr;
             const std::string path = picture || job.fullPaths.empty() ? used : job.fullPaths.front();
             auto existing = _textures.find(path);
@@ -365,9 +383,13 @@ void TextureCache::waitForQuit() {
         _jobs.clear();
     }
     _condition.notify_all();
-    if (_worker.joinable()) {
-        _worker.join();
+    for (std::thread& worker : _workers) {
+        worker.join();
     }
+    _workers.clear();
+    // The dropped jobs never finish: the turns start again.
+    _finished.clear();
+    _nextTurn = _deliveredTurn = 0;
     _pendingCallbacks.clear();
 }
 

@@ -1,4 +1,4 @@
-// Textures keyed by full path, loaded at once or decoded on a worker thread.
+// Textures keyed by full path, loaded at once or decoded on worker threads.
 #pragma once
 
 #include <condition_variable>
@@ -33,8 +33,9 @@ public:
     // picture scaled down to fit that square. A file once asked for (by any name) with a smaller cap or a kept side
     // keeps them for later calls that give none, so a small picture dropped from the cache comes back small.
     Texture2D* addImage(const std::string& path, int maxSide = limits::kPictureSide, int keptSide = 0);
-    // As addImage, decoded (and scaled) on the worker thread. The callback runs on the main thread; at once
-    // (inside the call) when cached or refused by its cached size; with null on failure.
+    // As addImage, decoded (and scaled) on a worker thread. The callback runs on the main thread; at once
+    // (inside the call) when cached or refused by its cached size; with null on failure. Decodes run on
+    // kDecodeWorkers threads, but their pictures reach the cache and the callbacks in the order they were asked.
     // removeIfUnusable: a file given by its full path that does not decode is removed on the worker too (removing
     // a large file can take milliseconds).
     void addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback,
@@ -61,14 +62,19 @@ public:
     void setBudgetBytes(size_t bytes) { _budgetBytes = bytes; }
     // Loads asked with addImageAsync whose callback has not run yet.
     size_t getAsyncLoadCount() const { return _pendingCallbacks.size(); }
-    // Stops the decoder thread; pending loads are dropped.
+    // Stops the decoder threads; pending loads are dropped.
     void waitForQuit();
+    // Two: quick page clicks ask a lecture page every 67 ms, which one worker decodes in about 25 ms quiet and two
+    // to four times that on a busy machine, so it fell behind. At most this many decoded pictures stand outside
+    // the budget at once, decoding or waiting for an earlier one to be handed over.
+    static constexpr int kDecodeWorkers = 2;
 
 private:
     struct AsyncJob {
         std::vector<std::string> fullPaths; // every file of the name through the search paths, in order
         std::string key;
         uint64_t id = 0;
+        uint64_t turn = 0; // its place in the order pictures are handed to the main thread
         int maxSide = limits::kPictureSide;
         int keptSide = 0;
         bool removeIfUnusable = false;
@@ -83,6 +89,9 @@ private:
     // False (logged) when the picture cached under fullPath was larger than maxSide.
     bool fits(const std::string& fullPath, int maxSide) const;
     void workerLoop();
+    // Hands the finished job of that turn to the main thread, after every earlier turn, and then the later ones
+    // that were waiting for it. Called with _mutex held.
+    void deliverInTurn(uint64_t turn, std::function<void()> delivery);
     std::string resolve(const std::string& path) const;
     std::vector<std::string> candidates(const std::string& path) const;
     // Makes the texture from the picture and caches it under fullPath; null when it cannot be made.
@@ -105,10 +114,14 @@ private:
     std::map<uint64_t, std::pair<std::string, std::function<void(Texture2D*)>>> _pendingCallbacks;
     uint64_t _nextJobId = 1;
 
-    std::thread _worker;
+    std::vector<std::thread> _workers;
     std::mutex _mutex;
     std::condition_variable _condition;
     std::deque<AsyncJob> _jobs;
+    // Finished jobs waiting for an earlier one, by turn.
+    std::map<uint64_t, std::function<void()>> _finished;
+    uint64_t _nextTurn = 0;
+    uint64_t _deliveredTurn = 0;
     bool _quit = false;
 };
 

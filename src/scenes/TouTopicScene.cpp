@@ -1,6 +1,7 @@
 #include "scenes/TouTopicScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Director.h"
 #include "base/Log.h"
@@ -116,6 +117,7 @@ void TouTopicScene::showPage() {
     if (auto* frame = SceneWidgets::find<ImageView>(root, "Img_Bg1")) {
         frame->loadTexture(atEnd ? kFirstOrLastFrame : kPageFrame);
     }
+    decodeWantedPages();
     if (auto* content = SceneWidgets::find<ImageView>(root, "Img_Content")) {
         if (pageCount == 0) {
             // Nothing to show: no placeholder box in the middle of the screen.
@@ -162,7 +164,7 @@ void TouTopicScene::refreshThumbnails() {
         }
     }
     releaseHiddenPages();
-    prefetchNeighbours();
+    decodeWantedPages();
 }
 
 void TouTopicScene::alignThumbnailStrip() {
@@ -295,15 +297,7 @@ void TouTopicScene::releaseHiddenPages() {
             }
         }
         // The pages to show, which may still be decoding, and the shown one's neighbours.
-        for (int number = firstThumb; number < firstThumb + kThumbSlots; ++number) {
-            if (number <= pageCount) {
-                kept.insert(pagePath(number));
-            }
-        }
-        if (page >= 1 && page <= pageCount) {
-            kept.insert(pagePath(page));
-        }
-        for (int number : pagesAround()) {
+        for (int number : pagesWanted()) {
             kept.insert(pagePath(number));
         }
     }
@@ -316,37 +310,54 @@ void TouTopicScene::releaseHiddenPages() {
     keptPictures = std::move(kept);
 }
 
-std::vector<int> TouTopicScene::pagesAround() const {
-    std::vector<int> around;
-    for (int number : {page + pagingStep, page - pagingStep, page + 2 * pagingStep}) {
-        if (number >= 1 && number <= pageCount) {
-            around.push_back(number);
+std::vector<int> TouTopicScene::pagesWanted() const {
+    std::vector<int> wanted;
+    const auto want = [&](int number) {
+        if (number >= 1 && number <= pageCount && std::find(wanted.begin(), wanted.end(), number) == wanted.end()) {
+            wanted.push_back(number);
         }
+    };
+    for (int number : {page, page + pagingStep, page - pagingStep, page + 2 * pagingStep, page + 3 * pagingStep}) {
+        want(number);
     }
-    return around;
+    for (int number = firstThumb; number < firstThumb + kThumbSlots; ++number) {
+        want(number);
+    }
+    return wanted;
 }
 
-void TouTopicScene::prefetchNeighbours() {
-    auto* cache = engine::Director::getInstance()->getTextureCache();
-    for (int number : pagesAround()) {
+void TouTopicScene::decodeWantedPages() {
+    auto* director = engine::Director::getInstance();
+    auto* cache = director->getTextureCache();
+    // A page is drawn across the window: decoded at the window's longer side, as an image view fits a picture that
+    // has no box yet, it costs no more pixels than the screen shows (the thumbnails draw it smaller still).
+    const engine::Size window = director->getWinSizeInPixels();
+    const int drawnSide = std::max(1, static_cast<int>(std::ceil(std::max(window.width, window.height))));
+    for (int number : pagesWanted()) {
         const std::string path = pagePath(number);
-        if (cache->getTextureForKey(path) || decoding.count(path)) {
+        if (cache->getTextureForKey(path) || decoding.count(path) || undecodable.count(path)) {
             continue;
         }
         decoding.insert(path);
-        cache->addImageAsync(path, [this, alive = life.handle(), path](engine::Texture2D*) {
-            // A page the viewer has moved away from, or a viewer that has gone, keeps nothing in the cache.
-            if (alive.expired() || !keptPictures.count(path)) {
-                engine::Director::getInstance()->getTextureCache()->removeTextureForKey(path);
-            }
-            if (alive.expired()) {
-                return;
-            }
-            decoding.erase(path);
-            if (waitingForDecode) {
-                waitingForDecode = false;
-                showPage();
-            }
-        });
+        cache->addImageAsync(
+            path,
+            [this, alive = life.handle(), path](engine::Texture2D* texture) {
+                // A page the viewer has moved away from, or a viewer that has gone, keeps nothing in the cache.
+                if (alive.expired() || !keptPictures.count(path)) {
+                    engine::Director::getInstance()->getTextureCache()->removeTextureForKey(path);
+                }
+                if (alive.expired()) {
+                    return;
+                }
+                decoding.erase(path);
+                if (!texture) {
+                    undecodable.insert(path);
+                }
+                if (waitingForDecode) {
+                    waitingForDecode = false;
+                    showPage();
+                }
+            },
+            engine::limits::kPictureSide, drawnSide);
     }
 }

@@ -59,20 +59,25 @@ protected:
 private:
     // Folds the panel to scale 0 or unfolds it to 1 and remembers which.
     void setSettingsOpen(bool open);
-    // Keeps in the texture cache the page pictures on screen, the pages either side of the shown one and the second
-    // page ahead in the way the teacher pages, and drops the others, so paging through a long lecture holds only
-    // those.
+    // Keeps in the texture cache the page pictures on screen and the wanted pages, and drops the others, so paging
+    // through a long lecture holds only those.
     void releaseHiddenPages();
-    // Decodes the pages either side of the shown one and the second page ahead on the loader thread, the next page
-    // ahead first, so quick clicks find them ready or, while the decode runs, show the page as soon as it arrives.
-    void prefetchNeighbours();
-    // The pages to keep decoded beside the shown one: the next ahead, the one behind, the second ahead.
-    std::vector<int> pagesAround() const;
+    // Decodes the wanted pages that are not cached on the texture cache's workers, at the size they are drawn, in
+    // the order wanted. The page and the strip wait for them rather than decoding them themselves: an image view
+    // would ask for its picture a frame later, and at the size of its box, which a thumbnail would then keep for
+    // the page too. Quick clicks find the pages ready or show each as soon as it arrives.
+    void decodeWantedPages();
+    // The shown page, the next ahead in the way the teacher pages, the one behind, the second and third ahead (at
+    // quick clicks a page is asked three clicks before it is shown, 200 ms, which a busy machine's decode needs),
+    // then the strip's pages.
+    std::vector<int> pagesWanted() const;
 
     std::set<std::string> keptPictures;
-    // Pages on the loader thread; a page or thumbnail waiting for one of them is drawn when it arrives.
+    // Pages on the decode workers; a page or thumbnail waiting for one of them is drawn when it arrives.
     std::set<std::string> decoding;
     bool waitingForDecode = false;
+    // Pages whose decode failed: their views show them as any missing picture, and they are not asked again.
+    std::set<std::string> undecodable;
     // 1 paging forward, -1 back.
     int pagingStep = 1;
     LifeToken life;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "base/Director.h"
 #include "render/Texture2D.h"
@@ -95,6 +96,27 @@ TEST_F(Rendering, AsyncLoadsCallBackOnTheMainThreadAndAtOnceWhenCached) {
     });
     ASSERT_TRUE(support::waitFor([&] { return failedCalled; }));
     EXPECT_TRUE(failed);
+}
+
+// Two workers decode at once, but a small picture asked after a large one still comes after it.
+TEST_F(Rendering, AsyncPicturesArriveInTheOrderAsked) {
+    // Noise hardly compresses: the large picture holds its worker a while.
+    SDL_Surface* noise = SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 32, SDL_PIXELFORMAT_RGBA32);
+    uint32_t seed = 1;
+    for (int i = 0; i < 1024 * 1024; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        static_cast<uint32_t*>(noise->pixels)[i] = seed | 0xFF000000u;
+    }
+    const std::string large = dir.file("large.png");
+    IMG_SavePNG(noise, large.c_str());
+    SDL_FreeSurface(noise);
+    const std::string small = writePng(dir, "small.png", 8, 8, 0, 255, 0);
+    auto* cache = Director::getInstance()->getTextureCache();
+    std::vector<std::string> arrived;
+    cache->addImageAsync(large, [&](Texture2D*) { arrived.push_back("large"); });
+    cache->addImageAsync(small, [&](Texture2D*) { arrived.push_back("small"); });
+    ASSERT_TRUE(support::waitFor([&] { return arrived.size() == 2; }));
+    EXPECT_EQ(arrived, (std::vector<std::string>{"large", "small"}));
 }
 
 TEST_F(Rendering, DrawsTintedSpritesWhereTheyStand) {

@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "NavigationFixture.h"
@@ -12,6 +13,7 @@
 #include "common/GDataManager.h"
 #include "common/PlistManager.h"
 #include "common/UITools.h"
+#include "render/Texture2D.h"
 #include "render/TextureCache.h"
 #include "scenes/TouTopicScene.h"
 #include "support/DemoTopics.h"
@@ -95,7 +97,7 @@ TEST_F(PageViewer, PagingMovesTheMarkerThenTheStripAndStopsAtBothEnds) {
         } else {
             support::click(support::findByName(format("Img_Nav%c", step.action)));
         }
-        // A page still decoding on the loader thread is drawn when it arrives.
+        // A page still decoding on a worker is drawn when it arrives.
         EXPECT_TRUE(support::waitFor([&] { return shownFile("Img_Content") == viewer->pagePath(viewer->page); }));
         SCOPED_TRACE(index++);
         EXPECT_EQ(viewer->page, step.page);
@@ -108,15 +110,14 @@ TEST_F(PageViewer, PagingMovesTheMarkerThenTheStripAndStopsAtBothEnds) {
         const bool end = (step.slot == 1 && step.page == 1) || (step.slot == 6 && step.page == 10);
         EXPECT_EQ(shownFile("Img_Bg1"), end ? "TouTopic/TouTopic_Img_Bg1.png" : "TouTopic/TouTopic_Img_Bg2.png");
     }
-    // Only the pictures on screen, the pages either side of the shown one and the second page ahead stay cached.
+    // Only the pictures on screen, the pages either side of the shown one and the next two ahead stay cached.
     auto* cache = engine::Director::getInstance()->getTextureCache();
-    for (int p = 9; p <= 10; ++p) {
-        EXPECT_EQ(cache->getTextureForKey(viewer->pagePath(p)), nullptr) << p;
-    }
+    EXPECT_TRUE(support::waitFor([&] { return cache->getAsyncLoadCount() == 0; }));
+    EXPECT_EQ(cache->getTextureForKey(viewer->pagePath(10)), nullptr);
 }
 
-// Quick clicks find the page after the next one decoded too, past the thumbnails, in the way the teacher pages.
-TEST_F(PageViewer, TheSecondPageAheadIsDecodedBeforeItsClick) {
+// Quick clicks find the next three pages decoded, past the thumbnails, in the way the teacher pages.
+TEST_F(PageViewer, TheThirdPageAheadIsDecodedBeforeItsClick) {
     TouTopicScene* viewer = open(10);
     ASSERT_NE(viewer, nullptr);
     auto* cache = engine::Director::getInstance()->getTextureCache();
@@ -125,11 +126,40 @@ TEST_F(PageViewer, TheSecondPageAheadIsDecodedBeforeItsClick) {
     };
     support::click(support::findByName("Img_Nav6"));
     support::click("Btn_Next");
-    EXPECT_TRUE(decoded(9)) << "paging forward from page 7";
+    EXPECT_TRUE(decoded(10)) << "paging forward from page 7";
     for (int click = 0; click < 4; ++click) {
         support::click("Btn_NavLeft");
     }
     EXPECT_TRUE(decoded(1)) << "paging back from page 3, the strip showing pages 2 to 7";
+}
+
+// A page is decoded at the window's longer side, the size it is drawn, also one first shown in the strip.
+TEST_F(PageViewer, PagesAreDecodedAtTheSizeTheyAreDrawn) {
+    const std::string folder = writeLecture(0);
+    for (int p = 1; p <= 6; ++p) {
+        writePage(folder + format("%d.png", p), 1920, 1080, static_cast<uint8_t>(20 * p));
+    }
+    enter(TouTopicScene::create());
+    for (int click = 0; click < 4; ++click) {
+        support::click("Btn_Next");
+    }
+    const std::string fifth = runningAs<TouTopicScene>()->pagePath(5);
+    ASSERT_TRUE(support::waitFor([&] { return shownFile("Img_Content") == fifth; }));
+    const engine::Texture2D* page = engine::Director::getInstance()->getTextureCache()->getTextureForKey(fifth);
+    const engine::Size window = engine::Director::getInstance()->getWinSizeInPixels();
+    EXPECT_EQ(page->getPixelsWide(), static_cast<int>(std::max(window.width, window.height)));
+}
+
+// A page that does not decode is not asked again and again.
+TEST_F(PageViewer, AnUndecodablePageIsAskedOnce) {
+    const std::string folder = writeLecture(3);
+    std::ofstream(folder + "2.png") << "not a picture";
+    enter(TouTopicScene::create());
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    support::click("Btn_Next");
+    EXPECT_TRUE(support::waitFor([&] { return cache->getAsyncLoadCount() == 0; }));
+    support::stepFrames(5);
+    EXPECT_EQ(cache->getAsyncLoadCount(), 0u);
 }
 
 TEST_F(PageViewer, FewOrNoPagesLeaveTheMissingOnesOut) {
