@@ -226,56 +226,78 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     }
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        if (!_worker.joinable()) {
+        if (_workers.empty()) {
             _quit = false;
-            _worker = std::thread(&TextureCache::workerLoop, this);
+            const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+            const unsigned decoders = std::clamp(cores / 2, 1u, kMaxDecoders);
+            for (unsigned i = 0; i < decoders; ++i) {
+                _workers.emplace_back(&TextureCache::workerLoop, this);
+            }
         }
-        _jobs.push_back(
-            {candidates(path), path, id, use.maxSide, use.keptSide, removeIfUnusable && full == path, targetFormat()});
+        _jobs.push_back({candidates(path), path, id, use.maxSide, use.keptSide, removeIfUnusable && full == path,
+                         targetFormat(), _nextOrder++});
     }
     _condition.notify_one();
 }
 
 void TextureCache::workerLoop() {
     for (;;) {
-        AsyncJob job;
+        Decoded decoded;
         {
             std::unique_lock<std::mutex> lock(_mutex);
             _condition.wait(lock, [this] { return _quit || !_jobs.empty(); });
             if (_quit) {
                 return;
             }
-            job = _jobs.front();
+            decoded.job = std::move(_jobs.front());
             _jobs.pop_front();
         }
-        std::string used;
-        int sourceSide = 0;
-        SDL_Surface* surface = decodeFirstOf(job.fullPaths, job.maxSide, job.keptSide, used, sourceSide);
+        const AsyncJob& job = decoded.job;
+        SDL_Surface* surface = decodeFirstOf(job.fullPaths, job.maxSide, job.keptSide, decoded.used, decoded.sourceSide);
         if (!surface && job.removeIfUnusable) {
             std::error_code error;
             std::filesystem::remove(job.key, error);
         }
         // The main thread only uploads it.
-        auto picture = surface ? std::make_shared<PreparedPicture>(surface, job.targetFormat) : nullptr;
-        Director::getInstance()->getScheduler()->performFunctionInMainThread([this, job, picture, used, sourceSide]() {
-            Texture2D* texture = nullptr;
-            const std::string path = picture || job.fullPaths.empty() ? used : job.fullPaths.front();
-            auto existing = _textures.find(path);
-            if (existing != _textures.end()) {
-                texture = fits(path, job.maxSide) ? existing->second : nullptr;
-            } else if (picture) {
-                texture = keep(*picture, used, sourceSide);
-            }
-            auto it = _pendingCallbacks.find(job.id);
-            if (it == _pendingCallbacks.end()) {
-                return;
-            }
-            auto callback = it->second.second;
-            _pendingCallbacks.erase(it);
-            if (callback) {
-                callback(texture);
-            }
-        });
+        if (surface) {
+            decoded.picture = std::make_shared<PreparedPicture>(surface, job.targetFormat);
+        }
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_quit) {
+            return;
+        }
+        const uint64_t order = job.order;
+        _decoded.emplace(order, std::move(decoded));
+        postDecodedInOrder();
+    }
+}
+
+void TextureCache::postDecodedInOrder() {
+    for (auto it = _decoded.begin(); it != _decoded.end() && it->first == _nextPosted; it = _decoded.erase(it)) {
+        ++_nextPosted;
+        Director::getInstance()->getScheduler()->performFunctionInMainThread(
+            [this, decoded = std::move(it->second)]() { finishJob(decoded); });
+    }
+}
+
+void TextureCache::finishJob(const Decoded& decoded) {
+    const AsyncJob& job = decoded.job;
+    Texture2D* texture = nullptr;
+    const std::string path = decoded.picture || job.fullPaths.empty() ? decoded.used : job.fullPaths.front();
+    auto existing = _textures.find(path);
+    if (existing != _textures.end()) {
+        texture = fits(path, job.maxSide) ? existing->second : nullptr;
+    } else if (decoded.picture) {
+        texture = keep(*decoded.picture, decoded.used, decoded.sourceSide);
+    }
+    auto it = _pendingCallbacks.find(job.id);
+    if (it == _pendingCallbacks.end()) {
+        return;
+    }
+    auto callback = it->second.second;
+    _pendingCallbacks.erase(it);
+    if (callback) {
+        callback(texture);
     }
 }
 
@@ -357,9 +379,13 @@ void TextureCache::waitForQuit() {
         _jobs.clear();
     }
     _condition.notify_all();
-    if (_worker.joinable()) {
-        _worker.join();
+    for (std::thread& worker : _workers) {
+        worker.join();
     }
+    _workers.clear();
+    // Jobs still decoding when the workers stopped are never posted: the next ones start the order again.
+    _decoded.clear();
+    _nextPosted = _nextOrder;
     _pendingCallbacks.clear();
 }
 

@@ -1,4 +1,4 @@
-// Textures keyed by full path, loaded at once or decoded on a worker thread.
+// Textures keyed by full path, loaded at once or decoded on worker threads.
 #pragma once
 
 #include <condition_variable>
@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,8 +34,9 @@ public:
     // picture scaled down to fit that square. A file once asked for (by any name) with a smaller cap or a kept side
     // keeps them for later calls that give none, so a small picture dropped from the cache comes back small.
     Texture2D* addImage(const std::string& path, int maxSide = limits::kPictureSide, int keptSide = 0);
-    // As addImage, decoded (and scaled) on the worker thread. The callback runs on the main thread; at once
-    // (inside the call) when cached or refused by its cached size; with null on failure.
+    // As addImage, decoded (and scaled) on a worker thread, several pictures at once. The callbacks run on the main
+    // thread in the order the loads were asked; at once (inside the call) when cached or refused by its cached size;
+    // with null on failure.
     // removeIfUnusable: a file given by its full path that does not decode is removed on the worker too (removing
     // a large file can take milliseconds).
     void addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback,
@@ -60,7 +62,7 @@ public:
     void setBudgetBytes(size_t bytes) { _budgetBytes = bytes; }
     // Loads asked with addImageAsync whose callback has not run yet.
     size_t getAsyncLoadCount() const { return _pendingCallbacks.size(); }
-    // Stops the decoder thread; pending loads are dropped.
+    // Stops the decoder threads; pending loads are dropped.
     void waitForQuit();
 
 private:
@@ -72,7 +74,17 @@ private:
         int keptSide = 0;
         bool removeIfUnusable = false;
         uint32_t targetFormat = 0; // the renderer's, read on the main thread
+        uint64_t order = 0;        // among the jobs given to the workers
     };
+    // A job's decoded picture (null when none decoded) waiting for the jobs before it.
+    struct Decoded {
+        AsyncJob job;
+        std::shared_ptr<PreparedPicture> picture;
+        std::string used;
+        int sourceSide = 0;
+    };
+    // Decoders at most; fewer on a machine of fewer cores.
+    static constexpr unsigned kMaxDecoders = 4;
     // The caps a path is decoded under: the smallest asked for it so far.
     struct Use {
         int maxSide = limits::kPictureSide;
@@ -82,6 +94,10 @@ private:
     // False (logged) when the picture cached under fullPath was larger than maxSide.
     bool fits(const std::string& fullPath, int maxSide) const;
     void workerLoop();
+    // Worker, under _mutex: posts the decoded jobs that follow those posted, in order.
+    void postDecodedInOrder();
+    // Main thread: the cache's part of a decoded job, then its callback.
+    void finishJob(const Decoded& decoded);
     std::string resolve(const std::string& path) const;
     std::vector<std::string> candidates(const std::string& path) const;
     // Makes the texture from the picture and caches it under fullPath; null when it cannot be made.
@@ -104,10 +120,13 @@ private:
     std::map<uint64_t, std::pair<std::string, std::function<void(Texture2D*)>>> _pendingCallbacks;
     uint64_t _nextJobId = 1;
 
-    std::thread _worker;
+    std::vector<std::thread> _workers;
     std::mutex _mutex;
     std::condition_variable _condition;
     std::deque<AsyncJob> _jobs;
+    std::map<uint64_t, Decoded> _decoded;
+    uint64_t _nextOrder = 0;
+    uint64_t _nextPosted = 0;
     bool _quit = false;
 };
 

@@ -270,6 +270,12 @@ void LectureScene::onLectureClicked(engine::Ref* sender) {
     chooseLectureOf(button);
     // The grouping would otherwise wait frames for this check.
     OpeningVideo::checkAhead(this);
+    // A ready lecture's pupils and heads load under the press effect.
+    pupilsWanted = false;
+    pupilsLoaded = false;
+    if (isChosenLectureReady()) {
+        requestStudentList();
+    }
     button->runAction(engine::Sequence::create(
         engine::ScaleTo::create(0.3f, 1.02f),
         engine::CallFunc::create(lifeToken.guard([this, button] { openLecture(button); })), nullptr));
@@ -286,15 +292,23 @@ void LectureScene::openLecture(engine::ui::Button* button) {
     if (index < 0) {
         engine::log("error lecture: %s is not in the list", identify.c_str());
         releaseButton(button);
+        pupilsWanted = false;
         return;
     }
     const CoursewareData record = courseware->currentList[static_cast<size_t>(index)];
     if (record.state != 1) {
         releaseButton(button);
+        pupilsWanted = false;
     }
     switch (record.state) {
     case 1:
-        requestStudentList();
+        if (!pupilsWanted) {
+            requestStudentList();
+        } else if (pupilsLoaded) {
+            openSignIn();
+        } else {
+            lectureState = pupils.isRunning() ? LectureState::LoadingPupils : LectureState::Requesting;
+        }
         break;
     case 4:
         if (!CommonTools::getInstance()->checkClientVersion(record.Version)) {
@@ -364,7 +378,10 @@ void LectureScene::onDownloadFinished(const std::string&, const std::string& ide
 void LectureScene::requestStudentList() {
     // Each chain starts from no pupils.
     GDataManager::getInstance()->students.clear();
-    lectureState = LectureState::Requesting;
+    pupilsWanted = true;
+    if (lectureState != LectureState::Pressing) {
+        lectureState = LectureState::Requesting;
+    }
     HttpManager::getInstance()->sendRequest(
         "getStudentList",
         lifeToken.guard([this](const std::string& name, rapidjson::Value& data) { onStudentListReply(name, data); }),
@@ -373,11 +390,38 @@ void LectureScene::requestStudentList() {
 }
 
 void LectureScene::onStudentListReply(const std::string&, rapidjson::Value& data) {
-    lectureState = LectureState::LoadingPupils;
-    pupils.start(data, [this] {
-        lectureState = LectureState::Idle;
-        SignScene::openFromLectureList();
-    });
+    // Asked at a click whose lecture turned out not ready at the press's end.
+    if (!pupilsWanted) {
+        return;
+    }
+    if (lectureState != LectureState::Pressing) {
+        lectureState = LectureState::LoadingPupils;
+    }
+    pupils.start(data, [this] { onPupilsLoaded(); });
+}
+
+void LectureScene::onPupilsLoaded() {
+    if (!pupilsWanted) {
+        return;
+    }
+    if (lectureState == LectureState::Pressing) {
+        pupilsLoaded = true;
+        return;
+    }
+    openSignIn();
+}
+
+void LectureScene::openSignIn() {
+    lectureState = LectureState::Idle;
+    pupilsWanted = false;
+    pupilsLoaded = false;
+    SignScene::openFromLectureList();
+}
+
+bool LectureScene::isChosenLectureReady() {
+    CoursewareManager* courseware = CoursewareManager::getInstance();
+    const int index = courseware->getCoursewareIndex(CoursewareManager::getCurrentIdentify());
+    return index >= 0 && courseware->currentList[static_cast<size_t>(index)].state == 1;
 }
 
 void LectureScene::onPreloadDone() {

@@ -44,6 +44,8 @@ public:
     void onDownloadFinished(const std::string& storagePath, const std::string& identify);
     void requestStudentList();
     void onStudentListReply(const std::string& name, rapidjson::Value& data);
+    // The sign-in opens, unless the press effect still runs: then it opens at the press's end.
+    void onPupilsLoaded();
     void onPreloadDone();
     void onReturn();
 
@@ -56,8 +58,8 @@ protected:
     LectureScene() = default;
 
 private:
-    // Pressing: the press effect of a lecture runs; requesting: "getStudentList" was sent; loading: the pupils
-    // and their head images are read one after another.
+    // Pressing: the press effect of a lecture runs (a ready lecture's pupils are asked for under it); requesting:
+    // "getStudentList" was sent; loading: the pupils and their head images are read.
     enum class LectureState { Idle, Pressing, Requesting, LoadingPupils };
 
     bool isLectureBusy() const;
@@ -65,6 +67,9 @@ private:
     engine::Node* findLectureItem(const std::string& identify) const;
     // Stage and lecture of a lecture button, taken from its page and its own tag.
     static void chooseLectureOf(engine::ui::Button* button);
+    // The chosen lecture is in the list and ready to open (state 1).
+    static bool isChosenLectureReady();
+    void openSignIn();
 
     engine::Node* root = nullptr;
     bool pageIdle = true;
@@ -73,6 +78,9 @@ private:
     std::vector<engine::Node*> stageButtons;
     engine::ui::Text* pageText = nullptr;
     LectureState lectureState = LectureState::Idle;
+    // The pupils of this click were asked for; loaded while the press effect ran.
+    bool pupilsWanted = false;
+    bool pupilsLoaded = false;
     PupilChain pupils;
     LifeToken lifeToken;
 };

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "base/Director.h"
 #include "render/Texture2D.h"
@@ -85,6 +87,34 @@ TEST_F(Rendering, AsyncLoadsCallBackOnTheMainThreadAndAtOnceWhenCached) {
     });
     ASSERT_TRUE(support::waitFor([&] { return failedCalled; }));
     EXPECT_TRUE(failed);
+}
+
+// Several decoders share the loads: a slow picture asked first still answers first.
+TEST_F(Rendering, AsyncLoadsAnswerInTheOrderAsked) {
+    auto* cache = Director::getInstance()->getTextureCache();
+    // Noise does not compress: the large one takes its decoder far longer than the small ones take theirs.
+    SDL_Surface* noise = SDL_CreateRGBSurfaceWithFormat(0, 2048, 2048, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* pixels = static_cast<Uint32*>(noise->pixels);
+    uint32_t seed = 1;
+    for (int i = 0; i < noise->w * noise->h; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        pixels[i] = seed | 0xFF000000u;
+    }
+    const std::string large = dir.file("noise.png");
+    IMG_SavePNG(noise, large.c_str());
+    SDL_FreeSurface(noise);
+    std::vector<std::string> asked{large};
+    for (int i = 0; i < 6; ++i) {
+        asked.push_back(writePng(dir, "small" + std::to_string(i) + ".png", 4, 4, 0, 0, 255));
+    }
+    std::vector<std::string> answered;
+    for (const std::string& path : asked) {
+        cache->addImageAsync(path, [&answered, path](Texture2D* texture) {
+            answered.push_back(texture ? path : "failed " + path);
+        });
+    }
+    ASSERT_TRUE(support::waitFor([&] { return answered.size() == asked.size(); }));
+    EXPECT_EQ(answered, asked);
 }
 
 TEST_F(Rendering, DrawsTintedSpritesWhereTheyStand) {

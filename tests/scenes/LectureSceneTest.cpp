@@ -297,6 +297,30 @@ TEST_F(LectureSceneTest, AClassSharingOneHeadReachesTheSignInEveryTime) {
     }
 }
 
+// The pupils of a ready lecture load under its 0.3 s press effect; the sign-in opens at the press's end, and only
+// when the lecture is still ready then.
+TEST_F(LectureSceneTest, AReadyLecturesPupilsLoadUnderThePressEffect) {
+    navigation::ScriptedServer scripted;
+    HttpManager::getInstance()->baseUrl = scripted.baseUrl();
+    chooseGrade({{1, 1}});
+    for (const bool readyAtTheEnd : {true, false}) {
+        LectureScene* scene = enterLectures({lecture(1, 1)});
+        scripted.answer(R"([{"id":12,"name":"Ada","sex":2,"pic":""}])");
+        support::click(lectureButton(1, 1, 1));
+        if (!readyAtTheEnd) {
+            CoursewareManager::getInstance()->currentList[0].state = 2;
+        }
+        // Frames of no time: the press stands still while the reply comes.
+        EXPECT_TRUE(support::waitFor([] { return !GDataManager::getInstance()->students.empty(); }, 5, 0.f))
+            << readyAtTheEnd;
+        support::stepFrames(2);
+        EXPECT_EQ(runningAs<LectureScene>(), scene) << readyAtTheEnd;
+        support::stepFrames(30);
+        EXPECT_EQ(runningAs<SignScene>() != nullptr, readyAtTheEnd);
+    }
+    EXPECT_EQ(tipText(), "This lecture is still downloading.");
+}
+
 TEST_F(LectureSceneTest, LooksFinishedOnATallerWindow) {
     support::startHeadless(engine::Size(1280, 960));
     GDataManager::getInstance()->screenOffsetY = 120.f;
