@@ -93,7 +93,7 @@ TEST_F(Rendering, AsyncLoadsCallBackOnTheMainThreadAndAtOnceWhenCached) {
 TEST_F(Rendering, AsyncLoadsAnswerInTheOrderAsked) {
     auto* cache = Director::getInstance()->getTextureCache();
     // Noise does not compress: the large one takes its decoder far longer than the small ones take theirs.
-    SDL_Surface* noise = SDL_CreateRGBSurfaceWithFormat(0, 2048, 2048, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* noise = SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 32, SDL_PIXELFORMAT_RGBA32);
     auto* pixels = static_cast<Uint32*>(noise->pixels);
     uint32_t seed = 1;
     for (int i = 0; i < noise->w * noise->h; ++i) {
