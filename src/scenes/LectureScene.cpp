@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "base/Director.h"
 #include "base/Log.h"
@@ -274,7 +275,7 @@ void LectureScene::onLectureClicked(engine::Ref* sender) {
     pupilsWanted = false;
     pupilsLoaded = false;
     if (isChosenLectureReady()) {
-        requestStudentList();
+        requestStudentList(true);
     }
     button->runAction(engine::Sequence::create(
         engine::ScaleTo::create(0.3f, 1.02f),
@@ -306,8 +307,14 @@ void LectureScene::openLecture(engine::ui::Button* button) {
             requestStudentList();
         } else if (pupilsLoaded) {
             openSignIn();
+        } else if (pupilsFailure) {
+            onStudentListFailed(*pupilsFailure);
+        } else if (HttpManager::getInstance()->isAwaitingReply("getStudentList")) {
+            lectureState = LectureState::Requesting;
+            HttpManager::getInstance()->showLoading();
+            loadingShown = true;
         } else {
-            lectureState = pupils.isRunning() ? LectureState::LoadingPupils : LectureState::Requesting;
+            lectureState = LectureState::LoadingPupils;
         }
         break;
     case 4:
@@ -375,18 +382,25 @@ void LectureScene::onDownloadFinished(const std::string&, const std::string& ide
     }
 }
 
-void LectureScene::requestStudentList() {
+void LectureScene::requestStudentList(bool underPress) {
     // Each chain starts from no pupils.
     GDataManager::getInstance()->students.clear();
     pupilsWanted = true;
-    if (lectureState != LectureState::Pressing) {
+    pupilsFailure.reset();
+    HttpManager* http = HttpManager::getInstance();
+    const auto onReply =
+        lifeToken.guard([this](const std::string& name, rapidjson::Value& data) { onStudentListReply(name, data); });
+    std::map<std::string, std::string> fields{
+        {"classId", format("%d", GDataManager::getInstance()->classIdSelected)}};
+    if (!underPress) {
         lectureState = LectureState::Requesting;
+        http->sendRequest("getStudentList", onReply, true, "union", nullptr, std::move(fields));
+        return;
     }
-    HttpManager::getInstance()->sendRequest(
-        "getStudentList",
-        lifeToken.guard([this](const std::string& name, rapidjson::Value& data) { onStudentListReply(name, data); }),
-        true, "union", nullptr,
-        {{"classId", format("%d", GDataManager::getInstance()->classIdSelected)}});
+    http->sendInBackground(
+        "getStudentList", onReply, "union",
+        lifeToken.guard([this](int32_t, const std::string& message) { onStudentListFailed(message); }),
+        std::move(fields), nullptr);
 }
 
 void LectureScene::onStudentListReply(const std::string&, rapidjson::Value& data) {
@@ -397,7 +411,31 @@ void LectureScene::onStudentListReply(const std::string&, rapidjson::Value& data
     if (lectureState != LectureState::Pressing) {
         lectureState = LectureState::LoadingPupils;
     }
+    hideLoading();
     pupils.start(data, [this] { onPupilsLoaded(); });
+}
+
+void LectureScene::onStudentListFailed(std::string message) {
+    if (!pupilsWanted) {
+        return;
+    }
+    if (lectureState == LectureState::Pressing) {
+        pupilsFailure = message;
+        return;
+    }
+    // As a request sent with the loading panel fails: a tip, and the lectures free again.
+    hideLoading();
+    pupilsWanted = false;
+    pupilsFailure.reset();
+    lectureState = LectureState::Idle;
+    TipsManager::getInstance()->showTips(message, nullptr, nullptr);
+}
+
+void LectureScene::hideLoading() {
+    if (loadingShown) {
+        loadingShown = false;
+        HttpManager::getInstance()->removeLoading();
+    }
 }
 
 void LectureScene::onPupilsLoaded() {

@@ -2,6 +2,7 @@
 // each package; a ready lecture loads the class's pupils and their head images and opens the sign-in scene.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,10 @@ public:
     engine::Node* findLoadingNode(const std::string& identify) const;
     void onDownloadProgress(const std::string& identify, double received, double expected);
     void onDownloadFinished(const std::string& storagePath, const std::string& identify);
-    void requestStudentList();
+    // underPress: asked at the click, without the loading panel, a failure told at the press's end.
+    void requestStudentList(bool underPress = false);
     void onStudentListReply(const std::string& name, rapidjson::Value& data);
+    void onStudentListFailed(std::string message);
     // The sign-in opens, unless the press effect still runs: then it opens at the press's end.
     void onPupilsLoaded();
     void onPreloadDone();
@@ -70,6 +73,7 @@ private:
     // The chosen lecture is in the list and ready to open (state 1).
     static bool isChosenLectureReady();
     void openSignIn();
+    void hideLoading();
 
     engine::Node* root = nullptr;
     bool pageIdle = true;
@@ -78,9 +82,12 @@ private:
     std::vector<engine::Node*> stageButtons;
     engine::ui::Text* pageText = nullptr;
     LectureState lectureState = LectureState::Idle;
-    // The pupils of this click were asked for; loaded while the press effect ran.
+    // The pupils of this click were asked for; loaded, or their request failed, while the press effect ran.
     bool pupilsWanted = false;
     bool pupilsLoaded = false;
+    std::optional<std::string> pupilsFailure;
+    // The loading panel shown at the press's end for a reply still to come.
+    bool loadingShown = false;
     PupilChain pupils;
     LifeToken lifeToken;
 };
