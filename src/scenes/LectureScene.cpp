@@ -311,8 +311,8 @@ void LectureScene::openLecture(engine::ui::Button* button) {
             onStudentListFailed(*pupilsFailure);
         } else if (HttpManager::getInstance()->isAwaitingReply("getStudentList")) {
             lectureState = LectureState::Requesting;
-            HttpManager::getInstance()->showLoading();
-            loadingShown = true;
+            // A frame later, for a reply still to come: one that comes then shows no panel for a frame.
+            scheduleOnce(lifeToken.guard([this](float) { showLoadingForPupils(); }), 0.f, "PupilsLoading");
         } else {
             lectureState = LectureState::LoadingPupils;
         }
@@ -429,6 +429,14 @@ void LectureScene::onStudentListFailed(std::string message) {
     pupilsFailure.reset();
     lectureState = LectureState::Idle;
     TipsManager::getInstance()->showTips(message, nullptr, nullptr);
+}
+
+void LectureScene::showLoadingForPupils() {
+    if (lectureState == LectureState::Requesting && pupilsWanted &&
+        HttpManager::getInstance()->isAwaitingReply("getStudentList")) {
+        HttpManager::getInstance()->showLoading();
+        loadingShown = true;
+    }
 }
 
 void LectureScene::hideLoading() {

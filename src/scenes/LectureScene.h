@@ -73,6 +73,7 @@ private:
     // The chosen lecture is in the list and ready to open (state 1).
     static bool isChosenLectureReady();
     void openSignIn();
+    void showLoadingForPupils();
     void hideLoading();
 
     engine::Node* root = nullptr;
@@ -86,7 +87,7 @@ private:
     bool pupilsWanted = false;
     bool pupilsLoaded = false;
     std::optional<std::string> pupilsFailure;
-    // The loading panel shown at the press's end for a reply still to come.
+    // The loading panel shown a frame after the press's end for a reply still to come.
     bool loadingShown = false;
     PupilChain pupils;
     LifeToken lifeToken;

@@ -314,6 +314,15 @@ TEST_F(LectureSceneTest, AReadyLecturesPupilsLoadUnderThePressEffect) {
     EXPECT_EQ(runningAs<LectureScene>(), scene);
     EXPECT_TRUE(waitForScene<SignScene>());
 
+    // A reply still to come after the press: the loading panel shows till it comes.
+    enterLectures({lecture(1, 1)});
+    support::click(lectureButton(1, 1, 1));
+    support::stepFrames(30);
+    EXPECT_NE(HttpManager::getInstance()->getLoadingPanel(), nullptr);
+    scripted.answer(pupils);
+    EXPECT_TRUE(waitForScene<SignScene>());
+    EXPECT_EQ(HttpManager::getInstance()->getLoadingPanel(), nullptr);
+
     // Downloading by the press's end: the reply that comes after it opens nothing.
     scene = enterLectures({lecture(1, 1)});
     support::click(lectureButton(1, 1, 1));
