@@ -313,8 +313,11 @@ void LectureScene::openLecture(engine::ui::Button* button) {
             lectureState = LectureState::Requesting;
             // A frame later, for a reply still to come: one that comes then shows no panel for a frame.
             scheduleOnce(lifeToken.guard([this](float) { showLoadingForPupils(); }), 0.f, "PupilsLoading");
-        } else {
+        } else if (pupils.isRunning()) {
             lectureState = LectureState::LoadingPupils;
+        } else {
+            // The request ended without reaching this scene (a 401 for an earlier login): the lectures are free.
+            pupilsWanted = false;
         }
         break;
     case 4:
