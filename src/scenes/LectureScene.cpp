@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "base/Director.h"
 #include "base/Log.h"
@@ -270,6 +271,12 @@ void LectureScene::onLectureClicked(engine::Ref* sender) {
     chooseLectureOf(button);
     // The grouping would otherwise wait frames for this check.
     OpeningVideo::checkAhead(this);
+    // A ready lecture's pupils and heads load under the press effect.
+    pupilsWanted = false;
+    pupilsLoaded = false;
+    if (isChosenLectureReady()) {
+        requestStudentList(true);
+    }
     button->runAction(engine::Sequence::create(
         engine::ScaleTo::create(0.3f, 1.02f),
         engine::CallFunc::create(lifeToken.guard([this, button] { openLecture(button); })), nullptr));
@@ -286,15 +293,32 @@ void LectureScene::openLecture(engine::ui::Button* button) {
     if (index < 0) {
         engine::log("error lecture: %s is not in the list", identify.c_str());
         releaseButton(button);
+        pupilsWanted = false;
         return;
     }
     const CoursewareData record = courseware->currentList[static_cast<size_t>(index)];
     if (record.state != 1) {
         releaseButton(button);
+        pupilsWanted = false;
     }
     switch (record.state) {
     case 1:
-        requestStudentList();
+        if (!pupilsWanted) {
+            requestStudentList();
+        } else if (pupilsLoaded) {
+            openSignIn();
+        } else if (pupilsFailure) {
+            onStudentListFailed(*pupilsFailure);
+        } else if (HttpManager::getInstance()->isAwaitingReply("getStudentList")) {
+            lectureState = LectureState::Requesting;
+            // A frame later, for a reply still to come: one that comes then shows no panel for a frame.
+            scheduleOnce(lifeToken.guard([this](float) { showLoadingForPupils(); }), 0.f, "PupilsLoading");
+        } else if (pupils.isRunning()) {
+            lectureState = LectureState::LoadingPupils;
+        } else {
+            // The request ended without reaching this scene (a 401 for an earlier login): the lectures are free.
+            pupilsWanted = false;
+        }
         break;
     case 4:
         if (!CommonTools::getInstance()->checkClientVersion(record.Version)) {
@@ -361,23 +385,92 @@ void LectureScene::onDownloadFinished(const std::string&, const std::string& ide
     }
 }
 
-void LectureScene::requestStudentList() {
+void LectureScene::requestStudentList(bool underPress) {
     // Each chain starts from no pupils.
     GDataManager::getInstance()->students.clear();
-    lectureState = LectureState::Requesting;
-    HttpManager::getInstance()->sendRequest(
-        "getStudentList",
-        lifeToken.guard([this](const std::string& name, rapidjson::Value& data) { onStudentListReply(name, data); }),
-        true, "union", nullptr,
-        {{"classId", format("%d", GDataManager::getInstance()->classIdSelected)}});
+    pupilsWanted = true;
+    pupilsFailure.reset();
+    HttpManager* http = HttpManager::getInstance();
+    const auto onReply =
+        lifeToken.guard([this](const std::string& name, rapidjson::Value& data) { onStudentListReply(name, data); });
+    std::map<std::string, std::string> fields{
+        {"classId", format("%d", GDataManager::getInstance()->classIdSelected)}};
+    if (!underPress) {
+        lectureState = LectureState::Requesting;
+        http->sendRequest("getStudentList", onReply, true, "union", nullptr, std::move(fields));
+        return;
+    }
+    http->sendInBackground(
+        "getStudentList", onReply, "union",
+        lifeToken.guard([this](int32_t, const std::string& message) { onStudentListFailed(message); }),
+        std::move(fields), nullptr);
 }
 
 void LectureScene::onStudentListReply(const std::string&, rapidjson::Value& data) {
-    lectureState = LectureState::LoadingPupils;
-    pupils.start(data, [this] {
-        lectureState = LectureState::Idle;
-        SignScene::openFromLectureList();
-    });
+    // Asked at a click whose lecture turned out not ready at the press's end.
+    if (!pupilsWanted) {
+        return;
+    }
+    if (lectureState != LectureState::Pressing) {
+        lectureState = LectureState::LoadingPupils;
+    }
+    hideLoading();
+    pupils.start(data, [this] { onPupilsLoaded(); });
+}
+
+void LectureScene::onStudentListFailed(std::string message) {
+    if (!pupilsWanted) {
+        return;
+    }
+    if (lectureState == LectureState::Pressing) {
+        pupilsFailure = message;
+        return;
+    }
+    // As a request sent with the loading panel fails: a tip, and the lectures free again.
+    hideLoading();
+    pupilsWanted = false;
+    pupilsFailure.reset();
+    lectureState = LectureState::Idle;
+    TipsManager::getInstance()->showTips(message, nullptr, nullptr);
+}
+
+void LectureScene::showLoadingForPupils() {
+    if (lectureState == LectureState::Requesting && pupilsWanted &&
+        HttpManager::getInstance()->isAwaitingReply("getStudentList")) {
+        HttpManager::getInstance()->showLoading();
+        loadingShown = true;
+    }
+}
+
+void LectureScene::hideLoading() {
+    if (loadingShown) {
+        loadingShown = false;
+        HttpManager::getInstance()->removeLoading();
+    }
+}
+
+void LectureScene::onPupilsLoaded() {
+    if (!pupilsWanted) {
+        return;
+    }
+    if (lectureState == LectureState::Pressing) {
+        pupilsLoaded = true;
+        return;
+    }
+    openSignIn();
+}
+
+void LectureScene::openSignIn() {
+    lectureState = LectureState::Idle;
+    pupilsWanted = false;
+    pupilsLoaded = false;
+    SignScene::openFromLectureList();
+}
+
+bool LectureScene::isChosenLectureReady() {
+    CoursewareManager* courseware = CoursewareManager::getInstance();
+    const int index = courseware->getCoursewareIndex(CoursewareManager::getCurrentIdentify());
+    return index >= 0 && courseware->currentList[static_cast<size_t>(index)].state == 1;
 }
 
 void LectureScene::onPreloadDone() {

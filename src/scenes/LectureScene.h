@@ -2,6 +2,7 @@
 // each package; a ready lecture loads the class's pupils and their head images and opens the sign-in scene.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,12 @@ public:
     engine::Node* findLoadingNode(const std::string& identify) const;
     void onDownloadProgress(const std::string& identify, double received, double expected);
     void onDownloadFinished(const std::string& storagePath, const std::string& identify);
-    void requestStudentList();
+    // underPress: asked at the click, without the loading panel, a failure told at the press's end.
+    void requestStudentList(bool underPress = false);
     void onStudentListReply(const std::string& name, rapidjson::Value& data);
+    void onStudentListFailed(std::string message);
+    // The sign-in opens, unless the press effect still runs: then it opens at the press's end.
+    void onPupilsLoaded();
     void onPreloadDone();
     void onReturn();
 
@@ -56,8 +61,8 @@ protected:
     LectureScene() = default;
 
 private:
-    // Pressing: the press effect of a lecture runs; requesting: "getStudentList" was sent; loading: the pupils
-    // and their head images are read one after another.
+    // Pressing: the press effect of a lecture runs (a ready lecture's pupils are asked for under it); requesting:
+    // "getStudentList" was sent; loading: the pupils and their head images are read.
     enum class LectureState { Idle, Pressing, Requesting, LoadingPupils };
 
     bool isLectureBusy() const;
@@ -65,6 +70,11 @@ private:
     engine::Node* findLectureItem(const std::string& identify) const;
     // Stage and lecture of a lecture button, taken from its page and its own tag.
     static void chooseLectureOf(engine::ui::Button* button);
+    // The chosen lecture is in the list and ready to open (state 1).
+    static bool isChosenLectureReady();
+    void openSignIn();
+    void showLoadingForPupils();
+    void hideLoading();
 
     engine::Node* root = nullptr;
     bool pageIdle = true;
@@ -73,6 +83,12 @@ private:
     std::vector<engine::Node*> stageButtons;
     engine::ui::Text* pageText = nullptr;
     LectureState lectureState = LectureState::Idle;
+    // The pupils of this click were asked for; loaded, or their request failed, while the press effect ran.
+    bool pupilsWanted = false;
+    bool pupilsLoaded = false;
+    std::optional<std::string> pupilsFailure;
+    // The loading panel shown a frame after the press's end for a reply still to come.
+    bool loadingShown = false;
     PupilChain pupils;
     LifeToken lifeToken;
 };

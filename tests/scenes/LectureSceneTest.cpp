@@ -297,6 +297,46 @@ TEST_F(LectureSceneTest, AClassSharingOneHeadReachesTheSignInEveryTime) {
     }
 }
 
+// The pupils of a ready lecture load under its 0.3 s press effect; the sign-in opens at the press's end, and not
+// when the lecture is no longer ready then.
+TEST_F(LectureSceneTest, AReadyLecturesPupilsLoadUnderThePressEffect) {
+    navigation::ScriptedServer scripted;
+    HttpManager::getInstance()->baseUrl = scripted.baseUrl();
+    chooseGrade({{1, 1}});
+    const std::string pupils = R"([{"id":12,"name":"Ada","sex":2,"pic":""}])";
+    GDataManager* data = GDataManager::getInstance();
+    LectureScene* scene = enterLectures({lecture(1, 1)});
+    scripted.answer(pupils);
+    support::click(lectureButton(1, 1, 1));
+    // Frames of no time: the press stands still while the reply comes.
+    EXPECT_TRUE(support::waitFor([data] { return !data->students.empty(); }, 5, 0.f));
+    support::stepFrames(2);
+    EXPECT_EQ(runningAs<LectureScene>(), scene);
+    EXPECT_TRUE(waitForScene<SignScene>());
+
+    // A reply still to come after the press: the loading panel shows till it comes.
+    enterLectures({lecture(1, 1)});
+    support::click(lectureButton(1, 1, 1));
+    support::stepFrames(30);
+    EXPECT_NE(HttpManager::getInstance()->getLoadingPanel(), nullptr);
+    scripted.answer(pupils);
+    EXPECT_TRUE(waitForScene<SignScene>());
+    EXPECT_EQ(HttpManager::getInstance()->getLoadingPanel(), nullptr);
+
+    // Downloading by the press's end: the reply that comes after it opens nothing.
+    scene = enterLectures({lecture(1, 1)});
+    support::click(lectureButton(1, 1, 1));
+    CoursewareManager::getInstance()->currentList[0].state = 2;
+    support::stepFrames(30);
+    EXPECT_EQ(tipText(), "This lecture is still downloading.");
+    support::click("Button1");
+    scripted.answer(pupils);
+    EXPECT_TRUE(waitFor([] { return !HttpManager::getInstance()->isAwaitingReply("getStudentList"); }));
+    support::stepFrames(2);
+    EXPECT_EQ(runningAs<LectureScene>(), scene);
+    EXPECT_TRUE(data->students.empty());
+}
+
 TEST_F(LectureSceneTest, LooksFinishedOnATallerWindow) {
     support::startHeadless(engine::Size(1280, 960));
     GDataManager::getInstance()->screenOffsetY = 120.f;
