@@ -44,6 +44,10 @@ public:
         {
             std::lock_guard<std::mutex> lock(_mutex);
             if (!_thread.joinable()) {
+                // SDL shares one pixel format record among the surfaces of a format, made by the first of them and
+                // freed with the last. Held from here, it is made before the worker starts and never by the worker,
+                // so the main thread's surfaces never read one the worker wrote.
+                _format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
                 _thread = std::thread(&TextWorker::loop, this);
             }
             _jobs.push_back(std::move(queued));
@@ -82,6 +86,7 @@ private:
     std::condition_variable _wake;
     std::deque<Queued> _jobs;
     std::thread _thread;
+    SDL_PixelFormat* _format = nullptr;
 };
 
 TextWorker& worker() {
