@@ -317,8 +317,7 @@ TEST_F(LectureSceneTest, AReadyLecturesPupilsLoadUnderThePressEffect) {
     // A reply still to come after the press: the loading panel shows till it comes.
     enterLectures({lecture(1, 1)});
     support::click(lectureButton(1, 1, 1));
-    support::stepFrames(30);
-    EXPECT_NE(HttpManager::getInstance()->getLoadingPanel(), nullptr);
+    EXPECT_TRUE(waitFor([] { return HttpManager::getInstance()->getLoadingPanel() != nullptr; }));
     scripted.answer(pupils);
     EXPECT_TRUE(waitForScene<SignScene>());
     EXPECT_EQ(HttpManager::getInstance()->getLoadingPanel(), nullptr);
@@ -327,8 +326,7 @@ TEST_F(LectureSceneTest, AReadyLecturesPupilsLoadUnderThePressEffect) {
     scene = enterLectures({lecture(1, 1)});
     support::click(lectureButton(1, 1, 1));
     CoursewareManager::getInstance()->currentList[0].state = 2;
-    support::stepFrames(30);
-    EXPECT_EQ(tipText(), "This lecture is still downloading.");
+    EXPECT_TRUE(waitFor([] { return tipText() == "This lecture is still downloading."; }));
     support::click("Button1");
     scripted.answer(pupils);
     EXPECT_TRUE(waitFor([] { return !HttpManager::getInstance()->isAwaitingReply("getStudentList"); }));
