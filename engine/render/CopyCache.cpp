@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "base/Log.h"
 #include "render/Texture2D.h"
 
@@ -50,22 +52,18 @@ void CopyCache::setPixelFormat(uint32_t format) {
 void CopyCache::beginFrame() {
     ++_frame;
     _skippedInRow = 0;
-    for (auto it = _entries.begin(); it != _entries.end();) {
-        if (_frame - it->second.lastFrame > kKeepFrames) {
-            drop(it->second);
-            it = _entries.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropUsedBefore(_frame - std::min(_frame, kKeepFrames));
 }
 
 void CopyCache::skipFrame() {
-    if (++_skippedInRow != kKeepFrames) {
-        return;
+    if (++_skippedInRow == kKeepFrames) {
+        dropUsedBefore(_frame);
     }
+}
+
+void CopyCache::dropUsedBefore(uint64_t frame) {
     for (auto it = _entries.begin(); it != _entries.end();) {
-        if (it->second.lastFrame != _frame) {
+        if (it->second.lastFrame < frame) {
             drop(it->second);
             it = _entries.erase(it);
         } else {

@@ -100,6 +100,8 @@ private:
     // budget; false when they cannot.
     bool makeRoom(size_t bytes);
     void drop(Entry& entry);
+    // Drops the copies and candidates last asked for before that frame.
+    void dropUsedBefore(uint64_t frame);
 
     SDL_Renderer* _renderer = nullptr;
     size_t _budget = 0;
