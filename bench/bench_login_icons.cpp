@@ -1,12 +1,13 @@
 // The login with many large course icons, headless, against the demo server on 127.0.0.1: the demo's 36 icons
 // beside 102 icons of 1024x1024 (34 course types and subjects), each login once with the icons to download and
 // again with them on disk, with frames as fast as they go and paced at the program's 60 a second. Measured: the
-// longest frame's own work from the login press to the course screen, the peak resident memory of that road and
-// what the course screen still holds a second later with its icons shown. Each case runs in a process of its own,
-// so that its memory is its own. Goal, with the large icons on disk: no frame over 100 ms; the course screen holding no
-// more than with the demo's icons plus a few MiB. Last, the demo's 36 icons from the server's trickle (640 bytes a
-// second, 16 s an icon), paced, beside the same login with the icons served whole: the time from the press to the
-// course screen (goal < 60 s whatever the server's speed) and until every icon is on disk.
+// longest frame's own work from the login press to the course screen, the peak resident memory of that road, what
+// the course screen still holds a second later with its icons shown, and two seconds after that, at rest. Each case
+// runs in a process of its own, so that its memory is its own. Goal, with the large icons on disk: no frame over
+// 100 ms; the course screen at rest holding no more than with the demo's icons plus a few MiB. Last, the demo's 36
+// icons from the server's trickle (640 bytes a second, 16 s an icon), paced, beside the same login with the icons
+// served whole: the time from the press to the course screen (goal < 60 s whatever the server's speed) and until
+// every icon is on disk.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -104,6 +105,8 @@ struct Login {
     double courseMiB = 0;
     double cachedMiB = 0; // pixels in the texture cache on the course screen
     double copiesMiB = 0; // the renderer's copies of pictures there
+    double restMiB = 0;   // the course screen two seconds on, at rest
+    double restCopiesMiB = 0;
     double toCourseMs = 0;
 };
 
@@ -147,6 +150,12 @@ bool logIn(Login& login) {
     login.courseMiB = bench::statusMegabytes("VmRSS:");
     login.cachedMiB = director->getTextureCache()->getTextureBytes() / 1048576.0;
     login.copiesMiB = director->getRenderer()->getStats().tintedCopyBytes / 1048576.0;
+    // Two seconds more: a screen standing still keeps only what it needs.
+    for (int i = 0; i < 120; ++i) {
+        stepFrame();
+    }
+    login.restMiB = bench::statusMegabytes("VmRSS:");
+    login.restCopiesMiB = director->getRenderer()->getStats().tintedCopyBytes / 1048576.0;
     return true;
 }
 
@@ -249,11 +258,11 @@ int runCase(bool large, bool trickle) {
             break;
         }
         const char* how = road == 0 ? "downloaded, unpaced" : road == 1 ? "on disk, unpaced" : "on disk, paced";
-        std::printf("%-20s %-20s longest frame %7.1f ms%s  peak %6.1f MiB  course screen %6.1f MiB (pictures %5.1f, copies %4.1f)  after %.1f ms\n",
+        std::printf("%-20s %-20s longest frame %7.1f ms%s  peak %6.1f MiB  course screen %6.1f MiB (pictures %5.1f, copies %4.1f)  at rest %6.1f MiB (copies %4.1f)  after %.1f ms\n",
                     icons, how, login.longestFrameMs,
                     large && road > 0 ? (login.longestFrameMs < 100 ? " (< 100: met)" : " (< 100: NOT met)") : "",
-                    login.peakMiB, login.courseMiB, login.cachedMiB, login.copiesMiB,
-                    login.toCourseMs);
+                    login.peakMiB, login.courseMiB, login.cachedMiB, login.copiesMiB, login.restMiB,
+                    login.restCopiesMiB, login.toCourseMs);
         std::fflush(stdout);
         goToLogin();
     }

@@ -206,6 +206,9 @@ void Director::applyPendingSceneChanges() {
     _sceneStack = newStack;
     newStack.clear();
     _runningScene = newTop;
+    if (_renderer) {
+        _renderer->screenReplaced();
+    }
     if (newTop) {
         newTop->retain();
         newTop->onEnter();

@@ -52,18 +52,29 @@ void CopyCache::setPixelFormat(uint32_t format) {
 void CopyCache::beginFrame() {
     ++_frame;
     _skippedInRow = 0;
-    dropUsedBefore(_frame - std::min(_frame, kKeepFrames));
+    if (_newScreenFrame != 0 && _frame > _newScreenFrame) {
+        dropUsedBefore(_newScreenFrame, false);
+        _newScreenFrame = 0;
+    }
+    dropUsedBefore(_frame - std::min(_frame, kKeepFrames), false);
+}
+
+void CopyCache::screenReplaced() {
+    _newScreenFrame = _frame + 1;
 }
 
 void CopyCache::skipFrame() {
     if (++_skippedInRow == kKeepFrames) {
-        dropUsedBefore(_frame);
+        // A stretched copy goes even where the last frame drew it: it saves a drawn frame a millisecond or two and
+        // costs one stretch to make again, and a still screen would hold it for nothing. A tinted copy saves a frame
+        // many times that, and stays.
+        dropUsedBefore(_frame, true);
     }
 }
 
-void CopyCache::dropUsedBefore(uint64_t frame) {
+void CopyCache::dropUsedBefore(uint64_t frame, bool stretchedToo) {
     for (auto it = _entries.begin(); it != _entries.end();) {
-        if (it->second.lastFrame < frame) {
+        if (it->second.lastFrame < frame || (stretchedToo && it->first.stretched())) {
             drop(it->second);
             it = _entries.erase(it);
         } else {
@@ -119,8 +130,10 @@ CopyCache::Entry* CopyCache::lookUp(const Texture2D* texture, const SDL_Rect& re
     }
     const int copyWidth = pixelsOnly ? region.w : width, copyHeight = pixelsOnly ? region.h : height;
     const size_t pixelBytes = static_cast<size_t>(copyWidth) * copyHeight * 4;
-    const size_t bytes = (pixelsOnly ? 0 : pixelBytes) + (_pixelFormat != 0 ? pixelBytes : 0);
-    if (!makeRoom(bytes) || !makeCopy(entry, texture, region, tint, copyWidth, copyHeight, pixelsOnly)) {
+    // A stretched copy is only ever copied, never blended: it keeps no pixels.
+    const bool keepPixels = _pixelFormat != 0 && !key.stretched();
+    const size_t bytes = (pixelsOnly ? 0 : pixelBytes) + (keepPixels ? pixelBytes : 0);
+    if (!makeRoom(bytes) || !makeCopy(entry, texture, region, tint, copyWidth, copyHeight, pixelsOnly, keepPixels)) {
         // Too big for the budget or not made: ask again only after a fresh run of steady frames.
         entry.firstFrame = _frame;
         return nullptr;
@@ -155,7 +168,7 @@ bool CopyCache::makeRoom(size_t bytes) {
 }
 
 bool CopyCache::makeCopy(Entry& entry, const Texture2D* texture, const SDL_Rect& region, const Color4B& tint, int width,
-                         int height, bool pixelsOnly) {
+                         int height, bool pixelsOnly, bool keepPixels) {
     SDL_Texture* source = texture->getSDLTexture();
     Uint32 format = 0;
     if (SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0) {
@@ -190,7 +203,7 @@ bool CopyCache::makeCopy(Entry& entry, const Texture2D* texture, const SDL_Rect&
     SDL_SetTextureColorMod(source, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(source, tint.a);
     bool ok = SDL_RenderCopy(_renderer, source, &region, nullptr) == 0;
-    if (ok && _pixelFormat != 0) {
+    if (ok && keepPixels) {
         entry.pixels.resize(static_cast<size_t>(width) * height);
         ok = SDL_RenderReadPixels(_renderer, nullptr, _pixelFormat, entry.pixels.data(), width * 4) == 0;
     }

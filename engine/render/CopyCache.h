@@ -2,7 +2,7 @@
 // (it blends such a copy about six times faster than it modulates the original while drawing), or, for opaque
 // regions, already stretched to the size they are drawn at (a plain row copy instead of a stretch every frame).
 // Only what stays the same from frame to frame gets a copy; a fade or a growing picture is not worth one. Where
-// the renderer blends pictures itself (SoftBlend), copies also keep their pixels, and whole pictures get a copy
+// the renderer blends pictures itself (SoftBlend), tinted copies also keep their pixels, and whole pictures get a copy
 // of their pixels alone.
 #pragma once
 
@@ -37,8 +37,12 @@ public:
     // Starts a frame and drops what was not used lately.
     void beginFrame();
     // A frame not drawn (the screen stands as last drawn): after kKeepFrames of them in a row, what the last drawn
-    // frame did not use goes, so a still screen does not keep the copies of the one before it.
+    // frame did not use goes, so a still screen does not keep the copies of the one before it, and so do the
+    // stretched copies, which save a still screen nothing.
     void skipFrame();
+    // The screen was replaced: once the next frame is drawn, what it did not use goes, rather than after
+    // kKeepFrames of the new screen's frames.
+    void screenReplaced();
     // The copy of the texture's region (whole pixels) with the tint multiplied in, or null when the tint is not
     // steady yet, the texture cannot be copied (render targets) or the copy does not fit the budget. The copy is the
     // size of the region. Making one switches the SDL render target for a moment; the target and its clip
@@ -47,8 +51,8 @@ public:
                       const uint32_t** pixels = nullptr);
     // The opaque region stretched to width x height pixels, as the renderer stretches it; null as for find().
     SDL_Texture* findScaled(const Texture2D* texture, const SDL_Rect& region, int width, int height);
-    // With a format set, copies keep their pixels in it (`pixels` of find(), rows of the copy's width) and
-    // findPixels() serves; 0 (the default) keeps none.
+    // With a format set, tinted copies keep their pixels in it (`pixels` of find(), rows of the copy's width) and
+    // findPixels() serves; 0 (the default) keeps none. Stretched copies never keep theirs.
     void setPixelFormat(uint32_t format);
     // The texture's pixels in that format, rows of its width, once it has been asked for on kSteadyFrames frames in a
     // row; null before, and for textures that cannot be copied.
@@ -69,6 +73,7 @@ private:
             return contentId == o.contentId && tint == o.tint && x == o.x && y == o.y && w == o.w && h == o.h &&
                    width == o.width && height == o.height;
         }
+        bool stretched() const { return width > 0 && (width != w || height != h); }
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
@@ -93,15 +98,15 @@ private:
 
     Entry* lookUp(const Texture2D* texture, const SDL_Rect& region, const Color4B& tint, int width, int height,
                   bool pixelsOnly);
-    // The copy with its pixels when a format is set; with `pixelsOnly`, the pixels without the copy.
+    // The copy, with its pixels in the set format when `keepPixels`; with `pixelsOnly`, the pixels without the copy.
     bool makeCopy(Entry& entry, const Texture2D* texture, const SDL_Rect& region, const Color4B& tint, int width,
-                  int height, bool pixelsOnly);
+                  int height, bool pixelsOnly, bool keepPixels);
     // Drops the least recently used copies, but none drawn in this frame or the last, until `bytes` more fit the
     // budget; false when they cannot.
     bool makeRoom(size_t bytes);
     void drop(Entry& entry);
-    // Drops the copies and candidates last asked for before that frame.
-    void dropUsedBefore(uint64_t frame);
+    // Drops the copies and candidates last asked for before that frame, and with `stretchedToo` every stretched one.
+    void dropUsedBefore(uint64_t frame, bool stretchedToo);
 
     SDL_Renderer* _renderer = nullptr;
     size_t _budget = 0;
@@ -110,6 +115,7 @@ private:
     uint64_t _copiesMade = 0;
     uint64_t _frame = 1;
     uint64_t _skippedInRow = 0;
+    uint64_t _newScreenFrame = 0; // the first frame drawn of a new screen, until the one after it begins
     uint32_t _pixelFormat = 0;
     std::unordered_map<Key, Entry, KeyHash> _entries;
 };

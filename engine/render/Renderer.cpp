@@ -94,6 +94,12 @@ void Renderer::dropCopies() {
     }
 }
 
+void Renderer::screenReplaced() {
+    if (_copyCache) {
+        _copyCache->screenReplaced();
+    }
+}
+
 Renderer::Stats Renderer::getStats() const {
     Stats stats = _stats;
     stats.tintedCopyBytes = _copyCache ? _copyCache->getBytes() : 0;

@@ -42,6 +42,8 @@ public:
     // Drops the prepared copies of pictures at once, for a screen that covers everything drawn so far (they would
     // otherwise age out only after a second of frames, beside the new screen's own).
     void dropCopies();
+    // Another scene runs: the copies its first drawn frame does not use go after that frame.
+    void screenReplaced();
     // The next frame is drawn again though nothing under its drawing calls changed (the window was exposed, a
     // screenshot waits): unlike invalidate(), a dimmed frame kept from before may be used.
     void redrawFrame() { _invalidated = true; }

@@ -197,3 +197,20 @@ TEST_F(OpaquePictures, OpaqueColourRectanglesOnWholePixelsMatchTheRasterisedOnes
     // The two upright opaque ones on whole pixels, every frame.
     EXPECT_EQ(done.opaqueFills, 2u * (1 + CopyCache::kSteadyFrames));
 }
+
+// A stretched copy is only ever copied: it keeps no pixels, and a still screen, which draws nothing, drops it; the
+// tinted copy beside it, which saves many times its making, stays.
+TEST_F(OpaquePictures, AStillScreenKeepsItsTintedCopiesAndDropsItsStretchedOnes) {
+    Scene* scene = Scene::create();
+    addSprite(scene, noiseTexture(16, 128, SDL_PIXELFORMAT_RGB24, 3), Vec2(640, 360), 10, 2);
+    addSprite(scene, noiseTexture(40, 30, SDL_PIXELFORMAT_RGB24, 4), Vec2(200, 200), 1, 1)
+        ->setColor(Color3B(200, 100, 50));
+    support::runScene(scene);
+    frameAfter(static_cast<int>(CopyCache::kSteadyFrames));
+    const size_t tinted = 2 * 40 * 30 * 4; // the copy and its pixels
+    EXPECT_EQ(renderer()->getStats().tintedCopyBytes, 160 * 256 * 4 + tinted);
+    for (uint64_t i = 0; i < CopyCache::kKeepFrames; ++i) {
+        Director::getInstance()->mainLoop(support::kFrame);
+    }
+    EXPECT_EQ(renderer()->getStats().tintedCopyBytes, tinted);
+}
