@@ -39,7 +39,9 @@ void DownloadWorkerPool::enqueue(std::shared_ptr<DownloadJob> job, std::shared_p
             _workers.emplace_back(&DownloadWorkerPool::workerLoop, this);
         }
     }
-    _condition.notify_all();
+    // One job, one worker: waking them all had each scan the queue under the lock that the next enqueue waits for
+    // (a class of 500 heads queued in one frame).
+    _condition.notify_one();
 }
 
 void DownloadWorkerPool::shutdown() {
@@ -92,7 +94,8 @@ void DownloadWorkerPool::workerLoop() {
         if (!finished) {
             _abandoned.push_back(std::move(entry.job));
         }
-        _condition.notify_all();
+        // One waiter, as for a new job: this worker takes the next job of its freed slot itself.
+        _condition.notify_one();
     }
 }
 
