@@ -64,11 +64,12 @@ const std::vector<Row>& table() {
         {"picture.cachedThenSmall.past", "engine::TextureCache::addImage", pngOfSide(1025, 1), cachedThenSmall(),
          REFUSED},
         // Decoded on the texture cache's worker: its CPU is held too, for the questions' four pictures of 4096 and
-        // for 500 heads at 10 ms each.
+        // for 500 heads at 10 ms each. A picture of 64 scans at 4096 takes the worker 120 to 215 ms alone, and past
+        // 250 with the suite running beside it: 400.
         {"picture.question.jpegScans.at", "PictureFile::keepIfPictureAsync", jpegOfSideAndScans(4096, 64),
-         checkQuestionPicture(520), PASSES, {250, 150, 150, 250}},
+         checkQuestionPicture(520), PASSES, {250, 150, 150, 400}},
         {"picture.question.jpegScans.past", "PictureFile::keepIfPictureAsync", jpegOfSideAndScans(4096, 65),
-         checkQuestionPicture(520), REFUSED, {250, 150, 150, 250}},
+         checkQuestionPicture(520), REFUSED, {250, 150, 150, 400}},
         {"picture.questions.20", "SimpleGame::buildQuestion", questionsOfPictures(20, 4096), openQuestions(), PASSES,
          {250, 150, 150, 1000}},
         {"picture.questions.200", "SimpleGame::buildQuestion", questionsOfPictures(200, 4096), openQuestions(), PASSES,
