@@ -482,18 +482,6 @@ TEST_F(TintedCopy, CopiesOfAScreenReplacedByAStillOneAreDropped) {
     EXPECT_GE(renderer()->getStats().framesSkipped, CopyCache::kKeepFrames);
 }
 
-// A new scene that keeps moving draws frame after frame: what it does not draw goes after its first frame.
-TEST_F(TintedCopy, CopiesOfAReplacedSceneGoAfterTheNewOnesFirstFrame) {
-    showTinted(gradient(), Color3B(200, 100, 50), 255);
-    drawFrames(kSteady);
-    EXPECT_GT(renderer()->getStats().tintedCopyBytes, 0u);
-    Scene* next = Scene::create();
-    addBackdrop(next);
-    support::runScene(next);
-    drawFrames(1);
-    EXPECT_EQ(renderer()->getStats().tintedCopyBytes, 0u);
-}
-
 TEST_F(TintedCopy, CopiesStayWithinTheBudgetWithoutDroppingOnesInUse) {
     const size_t copyBytes = 64 * 40 * 4;
     CopyCache cache(renderer()->getSDLRenderer(), 3 * copyBytes);

@@ -198,9 +198,9 @@ TEST_F(OpaquePictures, OpaqueColourRectanglesOnWholePixelsMatchTheRasterisedOnes
     EXPECT_EQ(done.opaqueFills, 2u * (1 + CopyCache::kSteadyFrames));
 }
 
-// A stretched copy is only ever copied: it keeps no pixels, and a still screen, which draws nothing, drops it; the
-// tinted copy beside it, which saves many times its making, stays.
-TEST_F(OpaquePictures, AStillScreenKeepsItsTintedCopiesAndDropsItsStretchedOnes) {
+// Copies go with their screen: a stretched one keeps no pixels (it is only ever copied) and goes once the screen
+// stands still, where the tinted one stays; a new scene's first frame lets go of what it does not draw.
+TEST_F(OpaquePictures, CopiesGoWithTheirScreen) {
     Scene* scene = Scene::create();
     addSprite(scene, noiseTexture(16, 128, SDL_PIXELFORMAT_RGB24, 3), Vec2(640, 360), 10, 2);
     addSprite(scene, noiseTexture(40, 30, SDL_PIXELFORMAT_RGB24, 4), Vec2(200, 200), 1, 1)
@@ -213,4 +213,7 @@ TEST_F(OpaquePictures, AStillScreenKeepsItsTintedCopiesAndDropsItsStretchedOnes)
         Director::getInstance()->mainLoop(support::kFrame);
     }
     EXPECT_EQ(renderer()->getStats().tintedCopyBytes, tinted);
+    support::runScene(Scene::create());
+    frameAfter(1);
+    EXPECT_EQ(renderer()->getStats().tintedCopyBytes, 0u);
 }
