@@ -133,30 +133,23 @@ TEST_F(PageViewer, TheThirdPageAheadIsDecodedBeforeItsClick) {
     EXPECT_TRUE(decoded(1)) << "paging back from page 3, the strip showing pages 2 to 7";
 }
 
-// A page is decoded at the window's longer side, the size it is drawn, also one first shown in the strip.
-TEST_F(PageViewer, PagesAreDecodedAtTheSizeTheyAreDrawn) {
+// Pages are decoded at the window's longer side, the size they are drawn, also one first shown in the strip; a
+// page that does not decode is asked for once, not again and again.
+TEST_F(PageViewer, PagesAreDecodedOnceAtTheSizeTheyAreDrawn) {
     const std::string folder = writeLecture(0);
     for (int p = 1; p <= 6; ++p) {
         writePage(folder + format("%d.png", p), 1920, 1080, static_cast<uint8_t>(20 * p));
     }
+    std::ofstream(folder + "2.png") << "not a picture";
     enter(TouTopicScene::create());
     for (int click = 0; click < 4; ++click) {
         support::click("Btn_Next");
     }
     const std::string fifth = runningAs<TouTopicScene>()->pagePath(5);
     ASSERT_TRUE(support::waitFor([&] { return shownFile("Img_Content") == fifth; }));
-    const engine::Texture2D* page = engine::Director::getInstance()->getTextureCache()->getTextureForKey(fifth);
-    const engine::Size window = engine::Director::getInstance()->getWinSizeInPixels();
-    EXPECT_EQ(page->getPixelsWide(), static_cast<int>(std::max(window.width, window.height)));
-}
-
-// A page that does not decode is not asked again and again.
-TEST_F(PageViewer, AnUndecodablePageIsAskedOnce) {
-    const std::string folder = writeLecture(3);
-    std::ofstream(folder + "2.png") << "not a picture";
-    enter(TouTopicScene::create());
     auto* cache = engine::Director::getInstance()->getTextureCache();
-    support::click("Btn_Next");
+    const engine::Size window = engine::Director::getInstance()->getWinSizeInPixels();
+    EXPECT_EQ(cache->getTextureForKey(fifth)->getPixelsWide(), static_cast<int>(std::max(window.width, window.height)));
     EXPECT_TRUE(support::waitFor([&] { return cache->getAsyncLoadCount() == 0; }));
     support::stepFrames(5);
     EXPECT_EQ(cache->getAsyncLoadCount(), 0u);
