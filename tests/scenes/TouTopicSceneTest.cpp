@@ -22,6 +22,7 @@
 #include "tools/MusicLayer.h"
 #include "tools/TeachLayer.h"
 #include "ui/ImageView.h"
+#include "ui/Picture.h"
 
 using engine::StringUtils::format;
 
@@ -150,9 +151,11 @@ TEST_F(PageViewer, PagesAreDecodedOnceAtTheSizeTheyAreDrawn) {
     auto* cache = engine::Director::getInstance()->getTextureCache();
     const engine::Size window = engine::Director::getInstance()->getWinSizeInPixels();
     EXPECT_EQ(cache->getTextureForKey(fifth)->getPixelsWide(), static_cast<int>(std::max(window.width, window.height)));
-    EXPECT_TRUE(support::waitFor([&] { return cache->getAsyncLoadCount() == 0; }));
+    // Settled: no decode on a worker and no thumbnail still to ask for its picture, which it does a frame on.
+    const auto settled = [&] { return cache->getAsyncLoadCount() == 0 && engine::ui::Picture::getPendingCount() == 0; };
+    EXPECT_TRUE(support::waitFor(settled));
     support::stepFrames(5);
-    EXPECT_EQ(cache->getAsyncLoadCount(), 0u);
+    EXPECT_TRUE(settled());
 }
 
 TEST_F(PageViewer, FewOrNoPagesLeaveTheMissingOnesOut) {
