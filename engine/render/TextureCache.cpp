@@ -242,10 +242,14 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
 void TextureCache::deliverInTurn(uint64_t turn, std::function<void()> delivery) {
     _finished.emplace(turn, std::move(delivery));
     Scheduler* scheduler = Director::getInstance()->getScheduler();
+    const uint64_t firstWaiting = _deliveredTurn;
     for (auto next = _finished.find(_deliveredTurn); next != _finished.end(); next = _finished.find(_deliveredTurn)) {
         scheduler->performFunctionInMainThread(std::move(next->second));
         _finished.erase(next);
         ++_deliveredTurn;
+    }
+    if (_deliveredTurn != firstWaiting) {
+        // Workers held back by the turn window may take jobs again.
         _condition.notify_all();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 
 #include "base/Director.h"
@@ -273,7 +274,7 @@ void LectureScene::onLectureClicked(engine::Ref* sender) {
     OpeningVideo::checkAhead(this);
     // A ready lecture's pupils and heads load under the press effect.
     pupilsWanted = false;
-    pupilsLoaded = false;
+    heldOutcome = nullptr;
     if (isChosenLectureReady()) {
         requestStudentList(true);
     }
@@ -305,10 +306,10 @@ void LectureScene::openLecture(engine::ui::Button* button) {
     case 1:
         if (!pupilsWanted) {
             requestStudentList();
-        } else if (pupilsLoaded) {
-            openSignIn();
-        } else if (pupilsFailure) {
-            onStudentListFailed(*pupilsFailure);
+        } else if (heldOutcome) {
+            const std::function<void()> act = std::move(heldOutcome);
+            heldOutcome = nullptr;
+            act();
         } else if (HttpManager::getInstance()->isAwaitingReply("getStudentList")) {
             lectureState = LectureState::Requesting;
             // A frame later, for a reply still to come: one that comes then shows no panel for a frame.
@@ -389,7 +390,7 @@ void LectureScene::requestStudentList(bool underPress) {
     // Each chain starts from no pupils.
     GDataManager::getInstance()->students.clear();
     pupilsWanted = true;
-    pupilsFailure.reset();
+    heldOutcome = nullptr;
     HttpManager* http = HttpManager::getInstance();
     const auto onReply =
         lifeToken.guard([this](const std::string& name, rapidjson::Value& data) { onStudentListReply(name, data); });
@@ -418,20 +419,29 @@ void LectureScene::onStudentListReply(const std::string&, rapidjson::Value& data
     pupils.start(data, [this] { onPupilsLoaded(); });
 }
 
-void LectureScene::onStudentListFailed(std::string message) {
+void LectureScene::onStudentListFailed(const std::string& message) {
+    actOrHold([this, message] {
+        // As a request sent with the loading panel fails: a tip, and the lectures free again.
+        hideLoading();
+        pupilsWanted = false;
+        lectureState = LectureState::Idle;
+        TipsManager::getInstance()->showTips(message, nullptr, nullptr);
+    });
+}
+
+void LectureScene::onPupilsLoaded() {
+    actOrHold([this] { openSignIn(); });
+}
+
+void LectureScene::actOrHold(std::function<void()> act) {
     if (!pupilsWanted) {
         return;
     }
     if (lectureState == LectureState::Pressing) {
-        pupilsFailure = message;
+        heldOutcome = std::move(act);
         return;
     }
-    // As a request sent with the loading panel fails: a tip, and the lectures free again.
-    hideLoading();
-    pupilsWanted = false;
-    pupilsFailure.reset();
-    lectureState = LectureState::Idle;
-    TipsManager::getInstance()->showTips(message, nullptr, nullptr);
+    act();
 }
 
 void LectureScene::showLoadingForPupils() {
@@ -449,21 +459,9 @@ void LectureScene::hideLoading() {
     }
 }
 
-void LectureScene::onPupilsLoaded() {
-    if (!pupilsWanted) {
-        return;
-    }
-    if (lectureState == LectureState::Pressing) {
-        pupilsLoaded = true;
-        return;
-    }
-    openSignIn();
-}
-
 void LectureScene::openSignIn() {
     lectureState = LectureState::Idle;
     pupilsWanted = false;
-    pupilsLoaded = false;
     SignScene::openFromLectureList();
 }
 

@@ -2,7 +2,7 @@
 // each package; a ready lecture loads the class's pupils and their head images and opens the sign-in scene.
 #pragma once
 
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,7 +46,7 @@ public:
     // underPress: asked at the click, without the loading panel, a failure told at the press's end.
     void requestStudentList(bool underPress = false);
     void onStudentListReply(const std::string& name, rapidjson::Value& data);
-    void onStudentListFailed(std::string message);
+    void onStudentListFailed(const std::string& message);
     // The sign-in opens, unless the press effect still runs: then it opens at the press's end.
     void onPupilsLoaded();
     void onPreloadDone();
@@ -73,6 +73,9 @@ private:
     // The chosen lecture is in the list and ready to open (state 1).
     static bool isChosenLectureReady();
     void openSignIn();
+    // An outcome of the pupils asked at this click, acted on at once, or at the press's end while the press runs;
+    // none for a click whose lecture turned out not ready.
+    void actOrHold(std::function<void()> act);
     void showLoadingForPupils();
     void hideLoading();
 
@@ -83,10 +86,9 @@ private:
     std::vector<engine::Node*> stageButtons;
     engine::ui::Text* pageText = nullptr;
     LectureState lectureState = LectureState::Idle;
-    // The pupils of this click were asked for; loaded, or their request failed, while the press effect ran.
+    // The pupils of this click were asked for; what came of them while the press effect ran.
     bool pupilsWanted = false;
-    bool pupilsLoaded = false;
-    std::optional<std::string> pupilsFailure;
+    std::function<void()> heldOutcome;
     // The loading panel shown a frame after the press's end for a reply still to come.
     bool loadingShown = false;
     PupilChain pupils;

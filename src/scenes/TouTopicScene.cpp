@@ -164,7 +164,6 @@ void TouTopicScene::refreshThumbnails() {
         }
     }
     releaseHiddenPages();
-    decodeWantedPages();
 }
 
 void TouTopicScene::alignThumbnailStrip() {

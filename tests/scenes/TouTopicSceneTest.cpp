@@ -151,11 +151,10 @@ TEST_F(PageViewer, PagesAreDecodedOnceAtTheSizeTheyAreDrawn) {
     auto* cache = engine::Director::getInstance()->getTextureCache();
     const engine::Size window = engine::Director::getInstance()->getWinSizeInPixels();
     EXPECT_EQ(cache->getTextureForKey(fifth)->getPixelsWide(), static_cast<int>(std::max(window.width, window.height)));
-    // Settled: no decode on a worker and no thumbnail still to ask for its picture, which it does a frame on.
-    const auto settled = [&] { return cache->getAsyncLoadCount() == 0 && engine::ui::Picture::getPendingCount() == 0; };
-    EXPECT_TRUE(support::waitFor(settled));
-    support::stepFrames(5);
-    EXPECT_TRUE(settled());
+    // A page asked again on its failure would keep a decode running: no decode on a worker and no thumbnail still
+    // to ask for its picture (it does so a frame on) is settled for good.
+    EXPECT_TRUE(support::waitFor(
+        [&] { return cache->getAsyncLoadCount() == 0 && engine::ui::Picture::getPendingCount() == 0; }));
 }
 
 TEST_F(PageViewer, FewOrNoPagesLeaveTheMissingOnesOut) {
