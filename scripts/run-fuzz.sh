@@ -56,8 +56,12 @@ for kind in "${kinds[@]}"; do
     if [ "$kind" = sound ]; then unwind=":fast_unwind_on_malloc=0"; fi
     ASAN_OPTIONS="$ASAN_OPTIONS$unwind" "$build/bin/${kind}_fuzz" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=1024 -malloc_limit_mb=1024 \
         -max_len=$max_len -print_final_stats=1 -artifact_prefix="$build/findings/$kind/" \
-        "$build/fuzz-corpus/$kind" "$seeds/$kind" > "$log" 2>&1
+        "$build/fuzz-corpus/$kind" "$seeds/$kind" > "$log" 2>&1 &
+    pid=$!
+    wait $pid
     rc=$?
+    # The target's scratch folder, left behind when it stopped on a finding.
+    rm -rf /dev/shm/classroom-fuzz-$pid-* /tmp/classroom-fuzz-$pid-*
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
     if [ $rc -eq 0 ]; then
         passed=$((passed + 1))

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include "audio/AudioDevice.h"
 #include "base/Director.h"
 #include "base/Ref.h"
@@ -24,12 +27,20 @@ namespace fuzz {
 
 namespace {
 
-// A folder of this process under /tmp for the inputs the doors take by path, removed at exit.
+// A folder of this process for the inputs the doors take by path, removed at exit: in memory (/dev/shm) when it has
+// room for the largest unpacking, else under /tmp. On disk, rewriting the input waits for the journal behind the
+// writes of the inputs before it (seen stalling past a second after unpackings), which is the disk's time, not
+// the door's.
 class Scratch {
 public:
     Scratch() {
-        char pattern[] = "/tmp/classroom-fuzz-XXXXXX";
-        if (mkdtemp(pattern)) {
+        struct statvfs memory {};
+        const bool inMemory = statvfs("/dev/shm", &memory) == 0 &&
+                              uint64_t(memory.f_bavail) * memory.f_frsize >= kMemoryRoom && access("/dev/shm", W_OK) == 0;
+        // Named by the process, so that scripts/run-fuzz.sh removes what a crashed run left.
+        std::string pattern =
+            std::string(inMemory ? "/dev/shm" : "/tmp") + "/classroom-fuzz-" + std::to_string(getpid()) + "-XXXXXX";
+        if (mkdtemp(pattern.data())) {
             _path = pattern;
         }
     }
@@ -47,6 +58,7 @@ public:
     const std::string& path() const { return _path; }
 
 private:
+    static constexpr uint64_t kMemoryRoom = 512ull << 20; // an archive's content floor, several times over
     std::string _path;
 };
 
