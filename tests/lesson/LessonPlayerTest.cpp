@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "LessonFixture.h"
 #include "base/Value.h"
@@ -55,12 +57,18 @@ int highlightedNav() {
 
 class LessonPlayer : public lesson::LessonTest {};
 
-// Told at the exit of a death test's child: whether the file holds the class's results for the teacher.
+// Told at the exit of a death test's child: whether the file holds the class's results for the teacher. The child
+// leaves by exit, past its fixture, so it removes its own program folder then.
 void tellWhatWasKept() {
     const UnsentResults::Stored kept = UnsentResults::load();
     const bool whole = kept.uploads.size() == 1 && kept.uploads[0].teacher == "teacher" &&
                        kept.uploads[0].fields == VideoLayer::classFields();
     std::fputs(whole ? "class kept\n" : "class not kept\n", stderr);
+    const std::string folder = engine::FileUtils::getInstance()->getDefaultResourceRootPath();
+    if (folder.find("/classroom-test-") != std::string::npos) {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
 }
 
 TEST_F(LessonPlayer, FirstContentAndBarFollowTheLecture) {
