@@ -94,7 +94,8 @@ void DownloadWorkerPool::workerLoop() {
         if (!finished) {
             _abandoned.push_back(std::move(entry.job));
         }
-        // One waiter, as for a new job: this worker takes the next job of its freed slot itself.
+        // One waiter, as for a new job: the freed slot lets one more job run, and this worker may take another one
+        // that a worker woke for and found gone.
         _condition.notify_one();
     }
 }

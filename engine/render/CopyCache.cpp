@@ -52,11 +52,12 @@ void CopyCache::setPixelFormat(uint32_t format) {
 void CopyCache::beginFrame() {
     ++_frame;
     _skippedInRow = 0;
+    uint64_t usedSince = _frame - std::min(_frame, kKeepFrames);
     if (_newScreenFrame != 0 && _frame > _newScreenFrame) {
-        dropUsedBefore(_newScreenFrame, false);
+        usedSince = std::max(usedSince, _newScreenFrame);
         _newScreenFrame = 0;
     }
-    dropUsedBefore(_frame - std::min(_frame, kKeepFrames), false);
+    dropUsedBefore(usedSince, false);
 }
 
 void CopyCache::screenReplaced() {

@@ -17,6 +17,7 @@
 #include "common/JsonManager.h"
 #include "door/SoundDoor.h"
 #include "layout/CSLoader.h"
+#include "net/NetLimits.h"
 #include "net/ReplyDoor.h"
 #include "net/ZipUnpacker.h"
 #include "platform/FileUtils.h"
@@ -58,7 +59,7 @@ public:
     const std::string& path() const { return _path; }
 
 private:
-    static constexpr uint64_t kMemoryRoom = 512ull << 20; // an archive's content floor, several times over
+    static constexpr uint64_t kMemoryRoom = 8 * netlimits::kZipContentFloor; // an archive's unpacking, several over
     std::string _path;
 };
 

@@ -209,9 +209,7 @@ TEST_F(OpaquePictures, CopiesGoWithTheirScreen) {
     frameAfter(static_cast<int>(CopyCache::kSteadyFrames));
     const size_t tinted = 2 * 40 * 30 * 4; // the copy and its pixels
     EXPECT_EQ(renderer()->getStats().tintedCopyBytes, 160 * 256 * 4 + tinted);
-    for (uint64_t i = 0; i < CopyCache::kKeepFrames; ++i) {
-        Director::getInstance()->mainLoop(support::kFrame);
-    }
+    support::stepFrames(static_cast<int>(CopyCache::kKeepFrames));
     EXPECT_EQ(renderer()->getStats().tintedCopyBytes, tinted);
     support::runScene(Scene::create());
     frameAfter(1);
